@@ -134,6 +134,7 @@ void TCustomUDPSocket::CloseSocketSilently() {
     notifier->Select({}, 0);
   }
   FNotificationsSelected = false;
+  FHeldSize = -1;
   for (TSocket s : FSockets) FApi.CloseSocket(s);
   FSockets.clear();
   FLocalSocket = INVALID_SOCKET_HANDLE;
@@ -160,6 +161,7 @@ void TCustomUDPSocket::SocketClose() {
     ReportSocketError("SocketClose", FApi.LastError());
     return;
   }
+  FHeldSize = -1;
   for (TSocket s : FSockets) {
     while (FApi.Recv(s, FReadBuffer.data(), kReadBufferSize) > 0) {
     }
@@ -236,36 +238,6 @@ void TCustomUDPSocket::DataIsSendEventProc(TSocket Socket, int Error) {
     return;
   }
   if (FOnDataSent) FOnDataSent(*this, Socket);
-}
-
-int TCustomUDPSocket::ReceiveFrom(void* buffer, int size, bool peek, TSockAddrIn& from,
-                                  TSocket& used) {
-  int result = -1;
-  if (FSockets.size() <= 1) {
-    used = FLocalSocket;
-    result = FApi.RecvFrom(used, buffer, size, peek, from);
-  } else if (!FNotificationsSelected) {
-    // A blocking endpoint waits for whichever socket gets a datagram first.
-    int index = FApi.FirstReadable(FSockets, true);
-    used = FSockets[index < 0 ? 0 : static_cast<size_t>(index)];
-    result = FApi.RecvFrom(used, buffer, size, peek, from);
-  } else {
-    for (TSocket s : FSockets) {
-      used = s;
-      result = FApi.RecvFrom(s, buffer, size, peek, from);
-      if (result >= 0 || FApi.LastError() != WSAEWOULDBLOCK) break;
-    }
-  }
-  if (TSocketNotifier* notifier = ActiveNotifier()) {
-    notifier->ReceiveCalled(result >= 0 || FApi.LastError() != WSAEWOULDBLOCK);
-  }
-  return result;
-}
-
-int TCustomUDPSocket::DiscardFrom(TSocket socket, void* buffer, int size) {
-  int result = FApi.Recv(socket, buffer, size);
-  if (TSocketNotifier* notifier = ActiveNotifier()) notifier->ReceiveCalled(result >= 0);
-  return result;
 }
 
 void TCustomUDPSocket::SendWouldBlock() {

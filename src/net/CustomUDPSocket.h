@@ -28,9 +28,9 @@ class TCustomUDPSocket {
  public:
   using TOnError = std::function<void(TCustomUDPSocket& Sender, int Error, const std::string& Msg)>;
   using TOnDataSent = std::function<void(TCustomUDPSocket& Sender, TSocket Socket)>;
-  using TOnDataReceived = std::function<void(TCustomUDPSocket& Sender, int NumBytes,
-                                             const std::string& RemoteHost,
-                                             const std::string& RemotePort)>;
+  using TOnDataReceived =
+      std::function<void(TCustomUDPSocket& Sender, int NumBytes, const std::string& RemoteHost,
+                         const std::string& RemotePort)>;
 
   static constexpr int kMaxTeleLenLimit = 32768;
 
@@ -103,11 +103,19 @@ class TCustomUDPSocket {
   void CloseSocketSilently();
   void SocketClose();
 
-  // One receive call on the endpoint's queue: the bound socket first, then the
-  // broadcast receivers. `used` tells which socket the datagram came from.
-  int ReceiveFrom(void* buffer, int size, bool peek, TSockAddrIn& from, TSocket& used);
+  // One receive call on the endpoint's queue: a datagram held for the
+  // receive handler first, then the bound socket, then the broadcast
+  // receivers. `used` tells which socket the datagram came from; on failure
+  // the result is -1 and `error` holds the code.
+  int ReceiveFrom(void* buffer, int size, bool peek, TSockAddrIn& from, TSocket& used, int& error);
+  // Takes the next datagram into FReadBuffer and holds it there as the head of
+  // the queue, so the handler's read costs no second system call. Gives its
+  // size, or -1 when there is none (an oversized one is dropped and reported).
+  int HoldNextDatagram(TSockAddrIn& from);
   // A recv that takes one datagram off `socket`'s queue.
   int DiscardFrom(TSocket socket, void* buffer, int size);
+  // The oversize report: Error 0, LastError untouched.
+  void ReportOversize(unsigned long bytes);
   void SendWouldBlock();
 
   TSocketApi& FApi;
@@ -132,6 +140,9 @@ class TCustomUDPSocket {
   bool FThreaded = false;
   std::unique_ptr<TSocketNotifier> FWindow;
   bool FNotificationsSelected = false;
+  // The held head of the queue (in FReadBuffer); -1 when none is held.
+  int FHeldSize = -1;
+  TSockAddrIn FHeldFrom;
 
  private:
   TSocketNotifier* ActiveNotifier() const;

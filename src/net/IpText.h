@@ -19,15 +19,20 @@ std::uint32_t InetAddr(std::string_view text);
 std::string InetNtoa(std::uint32_t addrNet);
 
 constexpr std::uint16_t HostToNet16(std::uint16_t v) {
-  return std::endian::native == std::endian::little ? static_cast<std::uint16_t>((v << 8) | (v >> 8))
-                                                    : v;
+  return std::endian::native == std::endian::little
+             ? static_cast<std::uint16_t>((v << 8) | (v >> 8))
+             : v;
 }
-constexpr std::uint16_t NetToHost16(std::uint16_t v) { return HostToNet16(v); }
+constexpr std::uint16_t NetToHost16(std::uint16_t v) {
+  return HostToNet16(v);
+}
 constexpr std::uint32_t HostToNet32(std::uint32_t v) {
   return std::endian::native == std::endian::little
              ? ((v & 0xFFu) << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24)
              : v;
 }
-constexpr std::uint32_t NetToHost32(std::uint32_t v) { return HostToNet32(v); }
+constexpr std::uint32_t NetToHost32(std::uint32_t v) {
+  return HostToNet32(v);
+}
 
 }  // namespace trelvix::net

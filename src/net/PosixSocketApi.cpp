@@ -28,7 +28,9 @@ thread_local int tLastError = 0;
 // The largest UDP payload over IPv4: 65535 less the IP and UDP headers.
 constexpr int kMaxUdpPayload = 65507;
 
-int Fd(TSocket s) { return static_cast<int>(s); }
+int Fd(TSocket s) {
+  return static_cast<int>(s);
+}
 
 sockaddr_in ToNative(const TSockAddrIn& a) {
   sockaddr_in n{};
@@ -53,9 +55,13 @@ int TPosixSocketApi::Fail(int code) {
   return -1;
 }
 
-int TPosixSocketApi::FailFromErrno() { return Fail(CodeFromErrno(errno)); }
+int TPosixSocketApi::FailFromErrno() {
+  return Fail(CodeFromErrno(errno));
+}
 
-int TPosixSocketApi::LastError() const { return tLastError; }
+int TPosixSocketApi::LastError() const {
+  return tLastError;
+}
 
 int TPosixSocketApi::Startup(TSocketLayerInfo& info) {
   // BSD sockets need no start-up; report what the endpoint can count on.
@@ -69,7 +75,9 @@ int TPosixSocketApi::Startup(TSocketLayerInfo& info) {
   return 0;
 }
 
-int TPosixSocketApi::Cleanup() { return 0; }
+int TPosixSocketApi::Cleanup() {
+  return 0;
+}
 
 TSocket TPosixSocketApi::Socket() {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -124,7 +132,8 @@ int TPosixSocketApi::SendTo(TSocket s, const void* data, int size, const TSockAd
   return r < 0 ? FailFromErrno() : static_cast<int>(r);
 }
 
-int TPosixSocketApi::RecvFrom(TSocket s, void* buf, int size, bool peek, TSockAddrIn& from) {
+int TPosixSocketApi::RecvFrom(TSocket s, void* buf, int size, bool peek, TSockAddrIn& from,
+                              int* fullSize) {
   sockaddr_in n{};
   socklen_t len = sizeof n;
   // MSG_TRUNC makes the call give the datagram's real length, so a datagram
@@ -134,6 +143,7 @@ int TPosixSocketApi::RecvFrom(TSocket s, void* buf, int size, bool peek, TSockAd
                          reinterpret_cast<sockaddr*>(&n), &len);
   if (r < 0) return FailFromErrno();
   from = FromNative(n);
+  if (fullSize) *fullSize = static_cast<int>(r);
   if (r > size) return Fail(WSAEMSGSIZE);
   return static_cast<int>(r);
 }
@@ -202,8 +212,8 @@ bool TPosixSocketApi::ServicePort(const std::string& name, const std::string& pr
   servent entry{};
   servent* found = nullptr;
   std::array<char, 1024> buf{};
-  if (::getservbyname_r(name.c_str(), protocol.c_str(), &entry, buf.data(), buf.size(),
-                        &found) != 0 ||
+  if (::getservbyname_r(name.c_str(), protocol.c_str(), &entry, buf.data(), buf.size(), &found) !=
+          0 ||
       !found) {
     return false;
   }
@@ -250,8 +260,7 @@ int TPosixSocketApi::HostName(std::string& name, int bufferSize) {
   return 0;
 }
 
-std::vector<TSocket> TPosixSocketApi::OpenBroadcastReceivers(const TSockAddrIn& bound,
-                                                             int& error) {
+std::vector<TSocket> TPosixSocketApi::OpenBroadcastReceivers(const TSockAddrIn& bound, int& error) {
   // Linux hands a broadcast only to sockets bound to that broadcast address or
   // to the wildcard. Controllers answer to the directed broadcast address of
   // the segment or to 255.255.255.255, so both get a socket of their own,

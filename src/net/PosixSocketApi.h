@@ -22,7 +22,8 @@ class TPosixSocketApi : public TSocketApi {
   int ShutdownSend(TSocket s) override;
 
   int SendTo(TSocket s, const void* data, int size, const TSockAddrIn& to) override;
-  int RecvFrom(TSocket s, void* buf, int size, bool peek, TSockAddrIn& from) override;
+  int RecvFrom(TSocket s, void* buf, int size, bool peek, TSockAddrIn& from,
+               int* fullSize = nullptr) override;
   int Recv(TSocket s, void* buf, int size) override;
   int BytesWaiting(TSocket s, unsigned long& bytes) override;
   int FirstReadable(std::span<const TSocket> sockets, bool wait) override;

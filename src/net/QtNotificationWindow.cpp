@@ -11,9 +11,13 @@ namespace trelvix::net {
 
 TQtNotificationWindow::TQtNotificationWindow(TWindowProc proc) : FProc(std::move(proc)) {}
 
-TQtNotificationWindow::~TQtNotificationWindow() { DropWatches(); }
+TQtNotificationWindow::~TQtNotificationWindow() {
+  DropWatches();
+}
 
-void TQtNotificationWindow::DropWatches() { Retire(FWatches); }
+void TQtNotificationWindow::DropWatches() {
+  Retire(FWatches);
+}
 
 void TQtNotificationWindow::Retire(std::vector<TWatch>& watches) {
   // A watch may be the very notifier whose signal is running; such watches
@@ -45,7 +49,8 @@ int TQtNotificationWindow::Select(std::span<const TSocket> sockets, unsigned eve
   FWatches.clear();
   for (size_t i = 0; i < sockets.size(); ++i) {
     TSocket s = sockets[i];
-    auto same = std::find_if(kept.begin(), kept.end(), [s](const TWatch& w) { return w.Socket == s; });
+    auto same =
+        std::find_if(kept.begin(), kept.end(), [s](const TWatch& w) { return w.Socket == s; });
     if (same != kept.end()) {
       FWatches.push_back(std::move(*same));
       kept.erase(same);

@@ -45,8 +45,11 @@ class TSocketApi {
 
   virtual int SendTo(TSocket s, const void* data, int size, const TSockAddrIn& to) = 0;
   // One datagram into buf. A datagram longer than size fails with WSAEMSGSIZE;
-  // with peek it stays queued, otherwise it has left the queue.
-  virtual int RecvFrom(TSocket s, void* buf, int size, bool peek, TSockAddrIn& from) = 0;
+  // with peek it stays queued, otherwise it has left the queue. fullSize, when
+  // given, receives that datagram's whole length where the platform can tell
+  // (0 where it cannot).
+  virtual int RecvFrom(TSocket s, void* buf, int size, bool peek, TSockAddrIn& from,
+                       int* fullSize = nullptr) = 0;
   // Takes one datagram off the queue without waiting.
   virtual int Recv(TSocket s, void* buf, int size) = 0;
   virtual int BytesWaiting(TSocket s, unsigned long& bytes) = 0;

@@ -34,7 +34,9 @@ inline std::intptr_t MakeSelectLParam(unsigned event, int error) {
   return static_cast<std::intptr_t>(((static_cast<unsigned>(error) & 0xFFFFu) << 16) |
                                     (event & 0xFFFFu));
 }
-inline unsigned SelectEvent(std::intptr_t lParam) { return static_cast<unsigned>(lParam) & 0xFFFFu; }
+inline unsigned SelectEvent(std::intptr_t lParam) {
+  return static_cast<unsigned>(lParam) & 0xFFFFu;
+}
 inline int SelectError(std::intptr_t lParam) {
   return static_cast<int>((static_cast<unsigned>(lParam) >> 16) & 0xFFFFu);
 }

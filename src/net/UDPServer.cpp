@@ -18,7 +18,9 @@ int Clamp(int size, size_t available) {
 
 }  // namespace
 
-TUDPServer::~TUDPServer() { TUDPServer::Close(); }
+TUDPServer::~TUDPServer() {
+  TUDPServer::Close();
+}
 
 bool TUDPServer::Open() {
   if (FSocketState != TSocketState::ssClosed) return false;
@@ -71,7 +73,9 @@ bool TUDPServer::Open() {
   return true;
 }
 
-void TUDPServer::Close() { TCustomUDPSocket::Close(); }
+void TUDPServer::Close() {
+  TCustomUDPSocket::Close();
+}
 
 void TUDPServer::Write(const std::string& Data, const std::string& RemoteHost,
                        const std::string& RemotePort) {
@@ -116,9 +120,9 @@ int TUDPServer::WriteBuffer(std::span<const std::uint8_t> Buffer, int Size,
 }
 
 int TUDPServer::SocketReadFrom(TSockAddrIn& SockAddr, bool peek, TSocket& used) {
-  int r = ReceiveFrom(FReadBuffer.data(), kReadBufferSize, peek, SockAddr, used);
+  int error = 0;
+  int r = ReceiveFrom(FReadBuffer.data(), kReadBufferSize, peek, SockAddr, used, error);
   if (r >= 0) return r;
-  int error = FApi.LastError();
   if (error == WSAEMSGSIZE) {
     SocketPeekBytesReceived(used);
   } else if (error != WSAEWOULDBLOCK) {
@@ -143,12 +147,7 @@ void TUDPServer::SocketPeekBytesReceived(TSocket socket) {
     }
     return;
   }
-  if (FOnError) {
-    FOnError(*this, 0,
-             "SocketPeekBytesReceived: Empfangene Daten(" + std::to_string(waiting) +
-                 " byte) zu groß für den Buffer(" + std::to_string(kReadBufferSize) +
-                 " byte). Daten wurden verworfen");
-  }
+  ReportOversize(waiting);
 }
 
 std::string TUDPServer::Read(TSockAddrIn& SockAddr) {
@@ -165,9 +164,10 @@ std::string TUDPServer::Peek(TSockAddrIn& SockAddr) {
 
 int TUDPServer::SocketReadBufferFrom(void* Buffer, int Size, TSockAddrIn& SockAddr) {
   TSocket used;
-  int r = ReceiveFrom(Buffer, Size, false, SockAddr, used);
+  int error = 0;
+  int r = ReceiveFrom(Buffer, Size, false, SockAddr, used, error);
   if (r >= 0) return r;
-  if (FApi.LastError() != WSAEWOULDBLOCK) ReportSocketError("SocketReadBufferFrom", FApi.LastError());
+  if (error != WSAEWOULDBLOCK) ReportSocketError("SocketReadBufferFrom", error);
   return 0;
 }
 
@@ -197,16 +197,11 @@ void TUDPServer::ReadDataEventProc(TSocket, int Error) {
     return;
   }
   if (!FOnDataReceived) return;
+  // The datagram is taken off the socket but held as the head of the
+  // endpoint's queue, so to the handler it is still waiting to be read.
   TSockAddrIn from;
-  TSocket used = FLocalSocket;
-  int n = SocketReadFrom(from, true, used);
-  if (n == 0) {
-    // An empty datagram is never delivered, but left at the head of the
-    // queue it would hide every datagram behind it.
-    DiscardFrom(used, FReadBuffer.data(), kReadBufferSize);
-    return;
-  }
-  if (n < 0) return;
+  int n = HoldNextDatagram(from);
+  if (n <= 0) return;
   FOnDataReceived(*this, n, InetNtoa(from.sin_addr), std::to_string(NetToHost16(from.sin_port)));
 }
 

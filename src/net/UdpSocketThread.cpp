@@ -74,9 +74,8 @@ int TUdpSocketThread::Select(std::span<const TSocket> sockets, unsigned events) 
   if (hSocketEvent >= 0) Signal(hSocketEvent);
   // The caller may close the old sockets next; the worker must have let go
   // of them first, or it could poll a number that now names another file.
-  FSelectSeen.wait_for(lock, std::chrono::seconds(2), [&] {
-    return !FRunning || FSeenGeneration == generation;
-  });
+  FSelectSeen.wait_for(lock, std::chrono::seconds(2),
+                       [&] { return !FRunning || FSeenGeneration == generation; });
   return 0;
 }
 
@@ -87,9 +86,13 @@ void TUdpSocketThread::Arm(unsigned events) {
   if (hSocketEvent >= 0) Signal(hSocketEvent);
 }
 
-void TUdpSocketThread::ReceiveCalled(bool) { Arm(FD_READ); }
+void TUdpSocketThread::ReceiveCalled(bool) {
+  Arm(FD_READ);
+}
 
-void TUdpSocketThread::SendBlocked() { Arm(FD_WRITE); }
+void TUdpSocketThread::SendBlocked() {
+  Arm(FD_WRITE);
+}
 
 TNetworkEvents TUdpSocketThread::NetworkEvents() const {
   std::lock_guard lock(FMutex);
@@ -127,7 +130,8 @@ void TUdpSocketThread::Execute() {
       if (ready <= 0) continue;  // time-out, or interrupted
 
       bool socketReady = fds[1].revents != 0;
-      for (size_t i = 3; i < fds.size(); ++i) socketReady |= (fds[i].revents & (POLLIN | POLLOUT)) != 0;
+      for (size_t i = 3; i < fds.size(); ++i)
+        socketReady |= (fds[i].revents & (POLLIN | POLLOUT)) != 0;
       if (socketReady) {
         Reset(hSocketEvent);
         // Take the pending events; each stays quiet until renewed by a

@@ -2,6 +2,8 @@
 // OnDataReceived, in which order, and what never does.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "net/SocketErrors.h"
 #include "net/UDPServer.h"
 #include "support/EndpointProbe.h"
+#include "support/NetnsSegment.h"
 #include "support/PlainUdp.h"
 #include "support/QtPump.h"
 
@@ -117,6 +120,57 @@ TEST_F(LoopbackEndpoint, QueueAfterAPausedWatchIsDeliveredOnceAHandlerReads) {
   EXPECT_EQ(probe.Deliveries[0].Data, "second");
 }
 
+TEST_F(LoopbackEndpoint, DatagramAHandlerLeavesUnreadStaysAtTheHeadOfTheQueue) {
+  int raised = 0;
+  server.SetOnDataReceived(
+      [&](TCustomUDPSocket&, int, const std::string&, const std::string&) { ++raised; });
+  Send("first");
+  Send("second");
+  ASSERT_TRUE(PumpUntil([&] { return raised >= 1; }));
+  PumpFor(100);
+  EXPECT_EQ(raised, 1) << "no receive call, no further notification";
+  TSockAddrIn from;
+  EXPECT_EQ(server.Peek(from), "first");
+  EXPECT_EQ(server.Read(from), "first");
+  EXPECT_EQ(server.SockAddrToAddress(from), "127.0.0.1");
+
+  // The read renewed the notification; a reading handler gets the rest.
+  probe.ReadEachDatagram(server);
+  ASSERT_TRUE(PumpUntil([&] { return probe.Deliveries.size() == 1; }));
+  EXPECT_EQ(probe.Deliveries[0].Data, "second");
+}
+
+TEST_F(LoopbackEndpoint, ReadBufferSmallerThanTheOfferedDatagramLosesIt) {
+  std::vector<std::uint8_t> small(4);
+  int results[2] = {-2, -2};
+  int raised = 0;
+  server.SetOnDataReceived([&](TCustomUDPSocket&, int, const std::string&, const std::string&) {
+    TSockAddrIn from;
+    results[raised++ % 2] = server.ReadBuffer(small, 4, from);
+  });
+  Send("0123456789");
+  Send("ok");
+  ASSERT_TRUE(PumpUntil([&] { return raised == 2; }));
+  EXPECT_EQ(results[0], 0);
+  EXPECT_EQ(results[1], 2);
+  EXPECT_EQ(probe.Messages(), std::vector<std::string>{"SocketReadBufferFrom:Message too long"});
+}
+
+TEST_F(LoopbackEndpoint, ThousandRepliesToOneBroadcastAllFitTheQueue) {
+  // Every controller answers a search at once; the queue must hold them all
+  // until the event loop gets to them. Raising the queue past the system's
+  // cap needs the right to do so.
+  if (::geteuid() != 0) {
+    if (testing::RunningInCi()) FAIL() << "needs root";
+    GTEST_SKIP() << "raising the receive queue past the system cap needs root";
+  }
+  probe.ReadEachDatagram(server);
+  for (int i = 0; i < 1000; ++i) Send(std::string(30, static_cast<char>(i)));
+  ASSERT_TRUE(PumpUntil([&] { return probe.Deliveries.size() == 1000; }, 10000))
+      << "got " << probe.Deliveries.size();
+  EXPECT_TRUE(probe.Reports.empty());
+}
+
 TEST_F(LoopbackEndpoint, WriteNotificationComesOnceWhenTheSocketIsReady) {
   probe.ReadEachDatagram(server);
   ASSERT_TRUE(PumpUntil([&] { return probe.DataSent == 1; }));
@@ -188,7 +242,8 @@ TEST_F(LoopbackEndpoint, AddressTheMachineDoesNotOwnCannotBeBound) {
   other.SetPort("0");
   other.SetBindingIP("192.0.2.123");  // documentation range, never a local address here
   EXPECT_FALSE(other.Open());
-  EXPECT_EQ(otherProbe.Messages(), std::vector<std::string>{"Open5:Can't assign requested address"});
+  EXPECT_EQ(otherProbe.Messages(),
+            std::vector<std::string>{"Open5:Can't assign requested address"});
 }
 
 TEST_F(LoopbackEndpoint, CloseThenNewPortRebinds) {

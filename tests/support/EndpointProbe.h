@@ -41,8 +41,8 @@ class TEndpointProbe {
       std::vector<std::uint8_t> buffer(2048);
       net::TSockAddrIn from;
       int n = server.ReadBuffer(buffer, 2048, from);
-      Deliveries.push_back({numBytes, host, port,
-                            std::string(buffer.begin(), buffer.begin() + (n > 0 ? n : 0))});
+      Deliveries.push_back(
+          {numBytes, host, port, std::string(buffer.begin(), buffer.begin() + (n > 0 ? n : 0))});
     });
   }
 

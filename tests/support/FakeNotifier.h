@@ -14,8 +14,8 @@ class TFakeNotifier : public net::TSocketNotifier {
     size_t Sockets;
     unsigned Events;
   };
-  int FailSelectWith = 0;      // code for every Select with events
-  int FailCancelWith = 0;      // code for every Select that ends the ties
+  int FailSelectWith = 0;  // code for every Select with events
+  int FailCancelWith = 0;  // code for every Select that ends the ties
   std::vector<TSelect> Selects;
   int ReceiveCalls = 0;
   int SendBlockedCalls = 0;

@@ -65,9 +65,10 @@ class TFaultySocketApi : public net::TPosixSocketApi {
     if (int c = Fault("SendTo")) return Fail(c);
     return TPosixSocketApi::SendTo(s, d, n, to);
   }
-  int RecvFrom(net::TSocket s, void* b, int n, bool peek, net::TSockAddrIn& from) override {
+  int RecvFrom(net::TSocket s, void* b, int n, bool peek, net::TSockAddrIn& from,
+               int* fullSize = nullptr) override {
     if (int c = Fault("RecvFrom")) return Fail(c);
-    return TPosixSocketApi::RecvFrom(s, b, n, peek, from);
+    return TPosixSocketApi::RecvFrom(s, b, n, peek, from, fullSize);
   }
   int Recv(net::TSocket s, void* b, int n) override {
     if (int c = Fault("Recv")) return Fail(c);

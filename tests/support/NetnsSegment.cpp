@@ -68,7 +68,8 @@ bool TNetnsSegment::Build(int controllers, std::string* whyNot) {
     std::string port = "p" + std::to_string(i);
     std::string addr = FPrefix + "." + std::to_string(1 + i) + "/24";
     bool ok = Sh("ip netns add " + ns) &&
-              Sh("ip -n " + FBridgeNamespace + " link add " + port + " type veth peer name eth0 netns " + ns) &&
+              Sh("ip -n " + FBridgeNamespace + " link add " + port +
+                 " type veth peer name eth0 netns " + ns) &&
               Sh("ip -n " + FBridgeNamespace + " link set " + port + " master br0 up") &&
               Sh("ip -n " + ns + " addr add " + addr + " brd + dev eth0") &&
               Sh("ip -n " + ns + " link set eth0 up") && Sh("ip -n " + ns + " link set lo up");

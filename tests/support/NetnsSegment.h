@@ -39,12 +39,12 @@ class TNetnsSegment {
 };
 
 // Skips the running test when no segment can be made, or fails it under CI=true.
-#define TRELVIX_REQUIRE_SEGMENT(segmentVar, controllers)                               \
-  std::string segmentVar##_why;                                                        \
+#define TRELVIX_REQUIRE_SEGMENT(segmentVar, controllers)                                       \
+  std::string segmentVar##_why;                                                                \
   auto segmentVar = ::trelvix::testing::TNetnsSegment::Create(controllers, &segmentVar##_why); \
-  if (!segmentVar) {                                                                   \
-    if (::trelvix::testing::RunningInCi()) FAIL() << segmentVar##_why;                 \
-    GTEST_SKIP() << segmentVar##_why;                                                  \
+  if (!segmentVar) {                                                                           \
+    if (::trelvix::testing::RunningInCi()) FAIL() << segmentVar##_why;                         \
+    GTEST_SKIP() << segmentVar##_why;                                                          \
   }
 
 bool RunningInCi();

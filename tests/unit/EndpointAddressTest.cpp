@@ -28,9 +28,8 @@ TEST_F(EndpointAddress, PortTextsBecomeNetworkOrderPorts) {
     const char* port;
     int expected;
   } cases[] = {
-      {"30718", 30718}, {"0", 0},       {"65535", 65535}, {"+7", 7},
-      {"", 0},          {"abc", 0},     {"12ab", 0},      {"99999999999", 0},
-      {"tvx-config", 4000},
+      {"30718", 30718}, {"0", 0},           {"65535", 65535},     {"+7", 7}, {"", 0}, {"abc", 0},
+      {"12ab", 0},      {"99999999999", 0}, {"tvx-config", 4000},
   };
   for (const auto& c : cases) {
     TSockAddrIn addr;
@@ -133,8 +132,8 @@ TEST_F(EndpointAddress, LocalHostNameAndAddress) {
   api.Break("HostName", WSAEFAULT);
   EXPECT_EQ(server.LocalHostName(), "");
   EXPECT_EQ(server.LocalHostAddress(), "");
-  EXPECT_EQ(probe.Messages(),
-            (std::vector<std::string>{"GetLocalHostName:Bad address", "GetLocalHostAddr:Bad address"}));
+  EXPECT_EQ(probe.Messages(), (std::vector<std::string>{"GetLocalHostName:Bad address",
+                                                        "GetLocalHostAddr:Bad address"}));
 }
 
 TEST_F(EndpointAddress, SocketAndPeerTextsAreEmptyWithoutASocket) {

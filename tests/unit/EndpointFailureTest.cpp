@@ -228,9 +228,10 @@ TEST_F(EndpointFailure, ReceiveFailuresGiveNothingAndAReportExceptWouldBlock) {
   EXPECT_EQ(server->Read(from), "");
   EXPECT_EQ(server->Peek(from), "");
   EXPECT_EQ(server->ReadBuffer(buffer, 2048, from), 0);
-  EXPECT_EQ(probe.Messages(), (std::vector<std::string>{"SocketReadFrom:Connection reset by peer",
-                                                        "SocketReadFrom:Connection reset by peer",
-                                                        "SocketReadBufferFrom:Connection reset by peer"}));
+  EXPECT_EQ(probe.Messages(),
+            (std::vector<std::string>{"SocketReadFrom:Connection reset by peer",
+                                      "SocketReadFrom:Connection reset by peer",
+                                      "SocketReadBufferFrom:Connection reset by peer"}));
   probe.Reports.clear();
   api.Heal("RecvFrom");
   // Nothing queued on a notified (non-blocking) socket: would block, no report.
