@@ -1,12 +1,20 @@
 #include "support/NetnsSegment.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace trelvix::testing {
 namespace {
@@ -28,6 +36,30 @@ class TFd {
   int FFd;
 };
 
+// Namespaces are named tvx<pid>x<n>...; those of processes that are gone were
+// left by a run that crashed.
+void RemoveStaleNamespaces() {
+  DIR* dir = ::opendir("/run/netns");
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name.rfind("tvx", 0) != 0) continue;
+    pid_t pid = static_cast<pid_t>(std::atoi(name.c_str() + 3));
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(name);
+  }
+  ::closedir(dir);
+  for (const auto& name : stale) Sh("ip netns del " + name);
+}
+
+std::string SimPath() {
+#ifdef TRELVIX_SIM_PATH
+  return TRELVIX_SIM_PATH;
+#else
+  return "trelvix-sim";
+#endif
+}
+
 }  // namespace
 
 bool RunningInCi() {
@@ -36,24 +68,45 @@ bool RunningInCi() {
 }
 
 std::unique_ptr<TNetnsSegment> TNetnsSegment::Create(int controllers, std::string* whyNot) {
+  return Create(std::vector<TControllerHost>(static_cast<size_t>(controllers)), whyNot);
+}
+
+std::unique_ptr<TNetnsSegment> TNetnsSegment::Create(const std::vector<TControllerHost>& hosts,
+                                                     std::string* whyNot) {
   if (::geteuid() != 0) {
     *whyNot = "network namespace tests need root";
     return nullptr;
   }
+  RemoveStaleNamespaces();
   std::unique_ptr<TNetnsSegment> segment(new TNetnsSegment());
-  if (!segment->Build(controllers, whyNot)) return nullptr;
+  if (!segment->Build(hosts, whyNot)) return nullptr;
   return segment;
 }
 
-bool TNetnsSegment::Build(int controllers, std::string* whyNot) {
+std::string TNetnsSegment::ControllerAddress(int i) const {
+  const std::string& a = FAddresses.at(static_cast<size_t>(i));
+  return a.substr(0, a.find('/'));
+}
+
+std::string TNetnsSegment::ForeignPrefix() const {
+  // Same second octet, third octet moved by 128: never the PC's subnet.
+  auto dot = FPrefix.rfind('.');
+  int third = std::atoi(FPrefix.c_str() + dot + 1);
+  return FPrefix.substr(0, dot + 1) + std::to_string((third + 128) % 256);
+}
+
+bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, std::string* whyNot) {
   // Unique per process and per segment, so parallel test processes never meet.
   static std::atomic<int> counter{0};
   int n = counter++;
   int pid = static_cast<int>(::getpid());
   FTag = "tvx" + std::to_string(pid) + "x" + std::to_string(n);
-  // 10.(64..127).(0..255): distinct per segment, well away from common LANs.
-  int id = (pid * 16 + n) & 0x3FFF;
-  FPrefix = "10." + std::to_string(64 + (id >> 8)) + "." + std::to_string(id & 0xFF);
+  // 10.(64..127).(0..127): distinct per segment, well away from common LANs;
+  // the upper half of the third octet is left for the foreign subnets.
+  int id = (pid * 16 + n) & 0x1FFF;
+  FPrefix = "10." + std::to_string(64 + (id >> 7)) + "." + std::to_string(id & 0x7F);
+  FWorkDir = (std::filesystem::temp_directory_path() / FTag).string();
+  std::filesystem::create_directories(FWorkDir);
 
   FBridgeNamespace = FTag + "br";
   if (!Sh("ip netns add " + FBridgeNamespace) ||
@@ -62,28 +115,120 @@ bool TNetnsSegment::Build(int controllers, std::string* whyNot) {
     *whyNot = "cannot create network namespaces with ip (iproute2)";
     return false;
   }
-  for (int i = 0; i <= controllers; ++i) {
+  for (size_t i = 0; i <= hosts.size(); ++i) {
     std::string ns = FTag + "n" + std::to_string(i);
     FNamespaces.push_back(ns);
     std::string port = "p" + std::to_string(i);
     std::string addr = FPrefix + "." + std::to_string(1 + i) + "/24";
+    const TControllerHost* host = i == 0 ? nullptr : &hosts[i - 1];
+    if (host && !host->Address.empty()) addr = Expand(host->Address);
+    if (host) FAddresses.push_back(addr);
     bool ok = Sh("ip netns add " + ns) &&
               Sh("ip -n " + FBridgeNamespace + " link add " + port +
                  " type veth peer name eth0 netns " + ns) &&
               Sh("ip -n " + FBridgeNamespace + " link set " + port + " master br0 up") &&
+              (!host || host->Mac.empty() ||
+               Sh("ip -n " + ns + " link set eth0 address " + host->Mac)) &&
               Sh("ip -n " + ns + " addr add " + addr + " brd + dev eth0") &&
               Sh("ip -n " + ns + " link set eth0 up") && Sh("ip -n " + ns + " link set lo up");
+    // The PC hears controllers outside its subnet as a plant PC does; the
+    // kernel's reverse-path check would drop them as unroutable.
+    if (ok && !host) {
+      ok = Sh("ip netns exec " + ns +
+              " sysctl -qw net.ipv4.conf.all.rp_filter=0 net.ipv4.conf.default.rp_filter=0"
+              " net.ipv4.conf.eth0.rp_filter=0");
+    }
+    // A controller outside the PC's subnet still hears the PC's broadcasts on
+    // the wire, as a real one does; its kernel must be told they are broadcasts.
+    if (ok && host && addr.rfind(FPrefix + ".", 0) != 0) {
+      ok = Sh("ip -n " + ns + " route add broadcast " + BroadcastAddress() +
+              " dev eth0 table local scope link");
+    }
     if (!ok) {
       *whyNot = "cannot wire namespace " + ns;
+      return false;
+    }
+  }
+  for (size_t i = 0; i < hosts.size(); ++i) {
+    if (!hosts[i].SimConfig.empty() &&
+        !StartSim(static_cast<int>(i), Expand(hosts[i].SimConfig), whyNot)) {
       return false;
     }
   }
   return true;
 }
 
+std::string TNetnsSegment::Expand(std::string text) const {
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{prefix}", FPrefix},
+                                   {"{foreign}", ForeignPrefix()}}) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+      text.replace(at, key.size(), value);
+    }
+  }
+  return text;
+}
+
+bool TNetnsSegment::StartSim(int index, const std::string& config, std::string* whyNot) {
+  std::string base = FWorkDir + "/sim" + std::to_string(index);
+  std::ofstream(base + ".json") << config;
+  std::string ready = base + ".ready";
+  std::string record = base + ".jsonl";
+  std::string sim = SimPath();
+  std::string configPath = base + ".json";
+  const char* argv[] = {sim.c_str(), "--config", configPath.c_str(), "--record", record.c_str(),
+                        "--ready", ready.c_str(), nullptr};
+  int nsFd = ::open(("/run/netns/" + ControllerNamespace(index)).c_str(), O_RDONLY | O_CLOEXEC);
+  if (nsFd < 0) {
+    *whyNot = "cannot open namespace " + ControllerNamespace(index);
+    return false;
+  }
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setns(nsFd, CLONE_NEWNET) != 0) ::_exit(126);
+    ::execv(argv[0], const_cast<char* const*>(argv));
+    ::_exit(127);
+  }
+  ::close(nsFd);
+  if (child < 0) {
+    *whyNot = "cannot start " + sim;
+    return false;
+  }
+  FSims.push_back(child);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(ready)) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      FSims.pop_back();
+      *whyNot = sim + " ended before it was ready (status " + std::to_string(status) + ")";
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      *whyNot = sim + " did not get ready";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::vector<std::string> TNetnsSegment::SimRecord(int i) const {
+  std::vector<std::string> lines;
+  std::ifstream in(FWorkDir + "/sim" + std::to_string(i) + ".jsonl");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 TNetnsSegment::~TNetnsSegment() {
+  for (pid_t pid : FSims) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
   for (const std::string& ns : FNamespaces) Sh("ip netns del " + ns);
   if (!FBridgeNamespace.empty()) Sh("ip netns del " + FBridgeNamespace);
+  if (!FWorkDir.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(FWorkDir, ignored);
+  }
 }
 
 void TNetnsSegment::RunIn(const std::string& ns, const std::function<void()>& fn) {

@@ -1,8 +1,13 @@
-// A small Ethernet segment of network namespaces for tests: a "pc" namespace
-// and any number of "controller" namespaces on one bridge. Traffic sent inside
-// it never leaves the machine. Needs root; without it a test skips, except
-// under CI=true, where the missing right is a failure.
+// A small Ethernet segment of network namespaces for tests: a bridge in a
+// namespace of its own, a "pc" namespace at <prefix>.1/24, and controller
+// namespaces, each optionally with a chosen MAC and address and a
+// trelvix-sim playing its controllers. Everything is removed when the
+// segment goes, and segments left by a crashed run are removed by the next.
+// Traffic sent inside never leaves the machine. Needs root; without it a
+// test skips, except under CI=true, where the missing right is a failure.
 #pragma once
+
+#include <sys/types.h>
 
 #include <functional>
 #include <memory>
@@ -11,40 +16,61 @@
 
 namespace trelvix::testing {
 
+// One controller namespace. In Address and SimConfig, "{prefix}" stands for
+// the first three octets of the PC's subnet and "{foreign}" for those of a
+// subnet on the same wire that the PC is not in; both are chosen per segment.
+struct TControllerHost {
+  std::string Mac;        // MAC of the namespace's eth0; empty: the kernel's choice
+  std::string Address;    // "a.b.c.d/n" of eth0; empty: {prefix}.(2 + index)/24
+  std::string SimConfig;  // JSON for a trelvix-sim in this namespace; empty: none
+};
+
 class TNetnsSegment {
  public:
-  // Made with the pc namespace at <prefix>.1/24 and `controllers` more at
-  // <prefix>.2, <prefix>.3, ... The prefix is three octets, e.g. "10.77.0".
   static std::unique_ptr<TNetnsSegment> Create(int controllers, std::string* whyNot);
+  static std::unique_ptr<TNetnsSegment> Create(const std::vector<TControllerHost>& hosts,
+                                               std::string* whyNot);
   ~TNetnsSegment();
 
   const std::string& PcNamespace() const { return FNamespaces.front(); }
   const std::string& ControllerNamespace(int i) const { return FNamespaces.at(1 + i); }
   std::string PcAddress() const { return FPrefix + ".1"; }
-  std::string ControllerAddress(int i) const { return FPrefix + "." + std::to_string(2 + i); }
+  std::string ControllerAddress(int i) const;
   std::string BroadcastAddress() const { return FPrefix + ".255"; }
   std::string Netmask() const { return "255.255.255.0"; }
+  // The first three octets of the PC's subnet, e.g. "10.77.0".
+  const std::string& Prefix() const { return FPrefix; }
+  // A subnet on the same wire that the PC is not in (for unreachable controllers).
+  std::string ForeignPrefix() const;
+
+  // The simulator's record of what it received (one JSON line per request).
+  std::vector<std::string> SimRecord(int i) const;
 
   // Runs fn with this thread inside the namespace; sockets made there stay there.
   static void RunIn(const std::string& ns, const std::function<void()>& fn);
 
  private:
   TNetnsSegment() = default;
-  bool Build(int controllers, std::string* whyNot);
+  bool Build(const std::vector<TControllerHost>& hosts, std::string* whyNot);
+  bool StartSim(int index, const std::string& config, std::string* whyNot);
+  std::string Expand(std::string text) const;
 
   std::string FTag;
   std::string FPrefix;
   std::string FBridgeNamespace;
+  std::string FWorkDir;
   std::vector<std::string> FNamespaces;
+  std::vector<std::string> FAddresses;  // eth0 address of each controller namespace
+  std::vector<pid_t> FSims;
 };
 
 // Skips the running test when no segment can be made, or fails it under CI=true.
-#define TRELVIX_REQUIRE_SEGMENT(segmentVar, controllers)                                       \
-  std::string segmentVar##_why;                                                                \
-  auto segmentVar = ::trelvix::testing::TNetnsSegment::Create(controllers, &segmentVar##_why); \
-  if (!segmentVar) {                                                                           \
-    if (::trelvix::testing::RunningInCi()) FAIL() << segmentVar##_why;                         \
-    GTEST_SKIP() << segmentVar##_why;                                                          \
+#define TRELVIX_REQUIRE_SEGMENT(segmentVar, hosts)                                          \
+  std::string segmentVar##_why;                                                             \
+  auto segmentVar = ::trelvix::testing::TNetnsSegment::Create(hosts, &segmentVar##_why);    \
+  if (!segmentVar) {                                                                        \
+    if (::trelvix::testing::RunningInCi()) FAIL() << segmentVar##_why;                      \
+    GTEST_SKIP() << segmentVar##_why;                                                       \
   }
 
 bool RunningInCi();

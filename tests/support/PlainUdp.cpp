@@ -8,11 +8,12 @@
 
 namespace trelvix::testing {
 
-TPlainUdp::TPlainUdp(const std::string& address, std::uint16_t port) {
+TPlainUdp::TPlainUdp(const std::string& address, std::uint16_t port, bool shared) {
   FFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (FFd < 0) return;
   int on = 1;
   ::setsockopt(FFd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  if (shared) ::setsockopt(FFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
@@ -25,6 +26,11 @@ TPlainUdp::TPlainUdp(const std::string& address, std::uint16_t port) {
 
 TPlainUdp::~TPlainUdp() {
   if (FFd >= 0) ::close(FFd);
+}
+
+void TPlainUdp::EnlargeQueue() {
+  int bytes = 16 * 1024 * 1024;
+  ::setsockopt(FFd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes);
 }
 
 std::uint16_t TPlainUdp::Port() const {

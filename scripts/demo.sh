@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A demo segment of network namespaces with simulated controllers of both
+# families, and Trelvix started on its PC side. The segment is removed when
+# Trelvix exits (or this script is interrupted). Needs root.
+#
+#   scripts/demo.sh BUILD_DIR
+set -euo pipefail
+
+build=${1:?usage: demo.sh BUILD_DIR}
+sim="$build/tools/sim/trelvix-sim"
+trelvix="$build/src/shell/trelvix"
+tag="tvxdemo$$"
+pc="${tag}pc"
+work=$(mktemp -d)
+pids=()
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "The demo builds network namespaces and needs root (sudo ./run.sh --demo)." >&2
+  exit 1
+fi
+
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  for ns in $(ip netns list | awk '{print $1}' | grep "^$tag" || true); do ip netns del "$ns"; done
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# host NAME ADDRESS/PREFIX [MAC]: a namespace on the demo bridge.
+host() {
+  local ns="$tag$1" addr=$2 mac=${3:-}
+  ip netns add "$ns"
+  ip -n "${tag}br" link add "p$1" type veth peer name eth0 netns "$ns"
+  ip -n "${tag}br" link set "p$1" master br0 up
+  [ -n "$mac" ] && ip -n "$ns" link set eth0 address "$mac"
+  ip -n "$ns" addr add "$addr" brd + dev eth0
+  ip -n "$ns" link set eth0 up
+  ip -n "$ns" link set lo up
+}
+
+# sim NAME CONFIG: trelvix-sim in that namespace, waited for.
+sim() {
+  local ns="$tag$1"
+  printf '%s\n' "$2" > "$work/$1.json"
+  ip netns exec "$ns" "$sim" --config "$work/$1.json" --record "$work/$1.jsonl" --ready "$work/$1.ready" &
+  pids+=($!)
+  for _ in $(seq 200); do [ -e "$work/$1.ready" ] && return 0; sleep 0.05; done
+  echo "trelvix-sim in $ns did not start" >&2
+  exit 1
+}
+
+ip netns add "${tag}br"
+ip -n "${tag}br" link add br0 type bridge
+ip -n "${tag}br" link set br0 up
+
+host pc 192.168.1.10/24
+ip netns exec "$pc" sysctl -qw net.ipv4.conf.all.rp_filter=0 net.ipv4.conf.default.rp_filter=0
+
+host a 192.168.1.2/24
+sim a '{"controllers":[
+  {"family":"xport","ip":"192.168.1.20","mac":"00-20-4A-00-01-20","type":"X5","extVersion":"V6.10.0.3"},
+  {"family":"xport","ip":"192.168.1.21","mac":"00-20-4A-00-01-21","type":"X5","knobs":{"restartDelayMs":1500}},
+  {"family":"wmxos","ip":"192.168.1.40","mac":"00-50-C2-00-01-40","config":{"ID":"WMX-200","HOSTNAME":"press-line-1"}},
+  {"family":"wmxos","ip":"192.168.1.41","mac":"00-50-C2-00-01-41",
+   "error":{"message":"Configuration locked","data":"unlock the controller at its front panel"}},
+  {"family":"wmxos","ip":"192.168.1.42","mac":"00-50-C2-00-01-42",
+   "odd":{"valWrapped":true,"byteOrderMark":true,"numbersAsStrings":true},"knobs":{"reply":"limited"}}]}'
+
+# An XPort outside the PC's subnet, on its own wire address, for the temporary IP.
+host b 192.168.5.20/24 00:20:4a:00:05:20
+ip -n "${tag}b" route add broadcast 192.168.1.255 dev eth0 table local scope link
+sim b '{"controllers":[{"family":"xport","ip":"192.168.5.20","mac":"00-20-4A-00-05-20","type":"X5"}]}'
+
+cat <<TXT
+Demo segment is up: the PC side is namespace $pc (192.168.1.10/24).
+  XPort 192.168.1.20 and .21, WMX-OS .40, .41 (answers with an error) and .42 (odd JSON forms),
+  and an unreachable XPort at 192.168.5.20 (MAC 00-20-4A-00-05-20).
+  Wire records: $work/*.jsonl
+  Another shell on the PC side: sudo ip netns exec $pc bash
+Starting Trelvix there; the segment goes when it exits.
+TXT
+ip netns exec "$pc" "$trelvix" || true
+if [ -t 0 ]; then
+  read -r -p "Trelvix has ended. Press Enter to remove the demo segment. " _
+fi
