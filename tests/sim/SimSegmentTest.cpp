@@ -187,19 +187,32 @@ TEST(SimXPort, ControllerOutsideTheSubnetAnswersABroadcast) {
   EXPECT_EQ(replies[0].Data.size(), 30u);
 }
 
-TEST(SimXPort, TwoThousandControllersAnswerOneBroadcast) {
-  std::vector<TControllerHost> hosts{SimHost(Sim(
-      "", R"(,"generate":[{"family":"xport","first":"{foreign}.1","count":2000,"firstMac":"00-20-4A-10-00-00"}])"))};
-  // 2000 addresses run on past one /24 from {foreign}.1; all outside the PC's subnet.
+// Defined below with the other frame helpers.
+std::string Frame(const std::string& receiverMac, const std::string& json);
+
+TEST(SimScale, TwoThousandControllersOfEachFamilyAnswerOneBroadcast) {
+  // 4000 addresses run on past one /24 from {foreign}.1; all outside the PC's subnet.
+  std::vector<TControllerHost> hosts{SimHost(Sim("", R"(,"generate":[
+      {"family":"xport","first":"{foreign}.1","count":2000,"firstMac":"00-20-4A-10-00-00"},
+      {"family":"wmxos","first":"{foreign}.1","offset":2000,"count":2000,"firstMac":"00-50-C2-10-00-00"}])"))};
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   TPcSide pc(*segment);
+  auto countSenders = [](const std::vector<TReply>& replies, size_t length, std::uint8_t first, size_t at) {
+    std::map<std::string, int> senders;
+    for (const auto& r : replies) {
+      if ((length == 0 || r.Data.size() == length) && r.Data.size() > at && At(r.Data, at) == first) {
+        ++senders[r.From];
+      }
+    }
+    return senders.size();
+  };
+
   ASSERT_TRUE(pc.Unicast->SendTo(segment->BroadcastAddress(), kPort, kDeviceQuery));
-  auto replies = Collect(*pc.Unicast, 5000, 2000);
-  std::map<std::string, int> senders;
-  for (const auto& r : replies) {
-    if (r.Data.size() == 30 && At(r.Data, 3) == 0xF7) ++senders[r.From];
-  }
-  EXPECT_EQ(senders.size(), 2000u);
+  EXPECT_EQ(countSenders(Collect(*pc.Unicast, 10000, 2000), 30, 0xF7, 3), 2000u);
+
+  ASSERT_TRUE(pc.Unicast->SendTo(segment->BroadcastAddress(), kPort,
+                                 Frame("FF-FF-FF-FF-FF-FF", R"({"jsonrpc":"2.0","method":"readcfg","id":7})")));
+  EXPECT_EQ(countSenders(Collect(*pc.Unicast, 10000, 2000), 0, 0x02, 0), 2000u);
 }
 
 TEST(SimXPort, TakesTheAddressOfAConnectionRequestToPort1) {

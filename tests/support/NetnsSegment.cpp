@@ -67,19 +67,19 @@ bool RunningInCi() {
   return ci && std::string(ci) == "true";
 }
 
-std::unique_ptr<TNetnsSegment> TNetnsSegment::Create(int controllers, std::string* whyNot) {
-  return Create(std::vector<TControllerHost>(static_cast<size_t>(controllers)), whyNot);
+std::unique_ptr<TNetnsSegment> TNetnsSegment::Create(int controllers, TSegmentProblem* problem) {
+  return Create(std::vector<TControllerHost>(static_cast<size_t>(controllers)), problem);
 }
 
 std::unique_ptr<TNetnsSegment> TNetnsSegment::Create(const std::vector<TControllerHost>& hosts,
-                                                     std::string* whyNot) {
+                                                     TSegmentProblem* problem) {
   if (::geteuid() != 0) {
-    *whyNot = "network namespace tests need root";
+    *problem = {"network namespace tests need root", true};
     return nullptr;
   }
   RemoveStaleNamespaces();
   std::unique_ptr<TNetnsSegment> segment(new TNetnsSegment());
-  if (!segment->Build(hosts, whyNot)) return nullptr;
+  if (!segment->Build(hosts, problem)) return nullptr;
   return segment;
 }
 
@@ -95,7 +95,7 @@ std::string TNetnsSegment::ForeignPrefix() const {
   return FPrefix.substr(0, dot + 1) + std::to_string((third + 128) % 256);
 }
 
-bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, std::string* whyNot) {
+bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, TSegmentProblem* problem) {
   // Unique per process and per segment, so parallel test processes never meet.
   static std::atomic<int> counter{0};
   int n = counter++;
@@ -112,7 +112,7 @@ bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, std::string
   if (!Sh("ip netns add " + FBridgeNamespace) ||
       !Sh("ip -n " + FBridgeNamespace + " link add br0 type bridge") ||
       !Sh("ip -n " + FBridgeNamespace + " link set br0 up")) {
-    *whyNot = "cannot create network namespaces with ip (iproute2)";
+    *problem = {"cannot create network namespaces with ip (iproute2)", true};
     return false;
   }
   for (size_t i = 0; i <= hosts.size(); ++i) {
@@ -145,13 +145,13 @@ bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, std::string
               " dev eth0 table local scope link");
     }
     if (!ok) {
-      *whyNot = "cannot wire namespace " + ns;
+      *problem = {"cannot wire namespace " + ns, false};
       return false;
     }
   }
   for (size_t i = 0; i < hosts.size(); ++i) {
     if (!hosts[i].SimConfig.empty() &&
-        !StartSim(static_cast<int>(i), Expand(hosts[i].SimConfig), whyNot)) {
+        !StartSim(static_cast<int>(i), Expand(hosts[i].SimConfig), &problem->Why)) {
       return false;
     }
   }

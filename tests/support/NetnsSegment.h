@@ -25,11 +25,18 @@ struct TControllerHost {
   std::string SimConfig;  // JSON for a trelvix-sim in this namespace; empty: none
 };
 
+// Why no segment could be made: the machine cannot build one (no root, no
+// iproute2), which lets a test skip, or the segment itself failed.
+struct TSegmentProblem {
+  std::string Why;
+  bool MachineCannot = false;
+};
+
 class TNetnsSegment {
  public:
-  static std::unique_ptr<TNetnsSegment> Create(int controllers, std::string* whyNot);
+  static std::unique_ptr<TNetnsSegment> Create(int controllers, TSegmentProblem* problem);
   static std::unique_ptr<TNetnsSegment> Create(const std::vector<TControllerHost>& hosts,
-                                               std::string* whyNot);
+                                               TSegmentProblem* problem);
   ~TNetnsSegment();
 
   const std::string& PcNamespace() const { return FNamespaces.front(); }
@@ -51,7 +58,7 @@ class TNetnsSegment {
 
  private:
   TNetnsSegment() = default;
-  bool Build(const std::vector<TControllerHost>& hosts, std::string* whyNot);
+  bool Build(const std::vector<TControllerHost>& hosts, TSegmentProblem* problem);
   bool StartSim(int index, const std::string& config, std::string* whyNot);
   std::string Expand(std::string text) const;
 
@@ -64,13 +71,16 @@ class TNetnsSegment {
   std::vector<pid_t> FSims;
 };
 
-// Skips the running test when no segment can be made, or fails it under CI=true.
-#define TRELVIX_REQUIRE_SEGMENT(segmentVar, hosts)                                          \
-  std::string segmentVar##_why;                                                             \
-  auto segmentVar = ::trelvix::testing::TNetnsSegment::Create(hosts, &segmentVar##_why);    \
-  if (!segmentVar) {                                                                        \
-    if (::trelvix::testing::RunningInCi()) FAIL() << segmentVar##_why;                      \
-    GTEST_SKIP() << segmentVar##_why;                                                       \
+// Skips the running test when this machine cannot make a segment (a failure
+// under CI=true); fails it when the segment itself went wrong.
+#define TRELVIX_REQUIRE_SEGMENT(segmentVar, hosts)                                            \
+  ::trelvix::testing::TSegmentProblem segmentVar##_problem;                                   \
+  auto segmentVar = ::trelvix::testing::TNetnsSegment::Create(hosts, &segmentVar##_problem);  \
+  if (!segmentVar) {                                                                          \
+    if (!segmentVar##_problem.MachineCannot || ::trelvix::testing::RunningInCi()) {           \
+      FAIL() << segmentVar##_problem.Why;                                                     \
+    }                                                                                         \
+    GTEST_SKIP() << segmentVar##_problem.Why;                                                 \
   }
 
 bool RunningInCi();

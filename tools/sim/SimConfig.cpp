@@ -105,7 +105,7 @@ TWmxState ReadWmx(const json& j) {
 
 void Generate(const json& g, TSimConfig& config) {
   std::string family = g.at("family").get<std::string>();
-  std::uint32_t first = ParseIp(g.at("first").get<std::string>());
+  std::uint32_t first = ParseIp(g.at("first").get<std::string>()) + g.value("offset", 0u);
   int count = g.at("count").get<int>();
   TMac mac = MacOrThrow(g.value("firstMac", "00-20-4A-00-00-00"));
   std::uint64_t macValue = 0;

@@ -30,7 +30,10 @@ struct TSimConfig {
 //       "error": {"message": "...", "data": "..."}, "odd": {"valWrapped": true},
 //       "knobs": {...}}],
 //    "generate": [{"family": "xport", "first": "10.0.1.1", "count": 2000,
-//                  "firstMac": "00-20-4A-10-00-00"}]}
+//                  "firstMac": "00-20-4A-10-00-00", "offset": 0}]}
+//
+// A generated run starts `offset` addresses after `first` and counts on
+// across octet boundaries; every other member applies to each controller.
 //
 // knobs: silent, delayMs, reply ("unicast" | "directed" | "limited"),
 // answerTwice, neverAck, restartDelayMs.
