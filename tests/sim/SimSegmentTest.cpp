@@ -33,7 +33,9 @@ std::string Bytes(std::initializer_list<int> values) {
   return out;
 }
 
-std::uint8_t At(const std::string& bytes, size_t i) { return static_cast<std::uint8_t>(bytes.at(i)); }
+std::uint8_t At(const std::string& bytes, size_t i) {
+  return static_cast<std::uint8_t>(bytes.at(i));
+}
 
 const std::string kDeviceQuery = Bytes({0, 0, 0, 0xF6});
 const std::string kExtVersionQuery = Bytes({0, 0, 0, 0xF4});
@@ -49,7 +51,8 @@ std::vector<TReply> Collect(TPlainUdp& client, int ms, size_t enough = SIZE_MAX)
   std::vector<TReply> replies;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (replies.size() < enough) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     TReply r;
     if (client.Receive(r.Data, r.From, static_cast<int>(left.count()))) replies.push_back(r);
@@ -149,7 +152,7 @@ TEST(SimXPort, KeepsWhatIsWrittenAndRestartsUnderTheNewAddress) {
   auto replies = Collect(*pc.Unicast, 2000, 1);
   ASSERT_EQ(replies.size(), 1u);
   std::string record = replies[0].Data.substr(4);
-  record[3] = 21;                      // new address .21
+  record[3] = 21;                         // new address .21
   record[100] = static_cast<char>(0x5A);  // and a byte the program never touches
 
   std::string recordThree = Bytes({0x00, 0x01, 0x00, 0xC3}) + std::string(126, '\x33');
@@ -197,10 +200,12 @@ TEST(SimScale, TwoThousandControllersOfEachFamilyAnswerOneBroadcast) {
       {"family":"wmxos","first":"{foreign}.1","offset":2000,"count":2000,"firstMac":"00-50-C2-10-00-00"}])"))};
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   TPcSide pc(*segment);
-  auto countSenders = [](const std::vector<TReply>& replies, size_t length, std::uint8_t first, size_t at) {
+  auto countSenders = [](const std::vector<TReply>& replies, size_t length, std::uint8_t first,
+                         size_t at) {
     std::map<std::string, int> senders;
     for (const auto& r : replies) {
-      if ((length == 0 || r.Data.size() == length) && r.Data.size() > at && At(r.Data, at) == first) {
+      if ((length == 0 || r.Data.size() == length) && r.Data.size() > at &&
+          At(r.Data, at) == first) {
         ++senders[r.From];
       }
     }
@@ -210,8 +215,9 @@ TEST(SimScale, TwoThousandControllersOfEachFamilyAnswerOneBroadcast) {
   ASSERT_TRUE(pc.Unicast->SendTo(segment->BroadcastAddress(), kPort, kDeviceQuery));
   EXPECT_EQ(countSenders(Collect(*pc.Unicast, 10000, 2000), 30, 0xF7, 3), 2000u);
 
-  ASSERT_TRUE(pc.Unicast->SendTo(segment->BroadcastAddress(), kPort,
-                                 Frame("FF-FF-FF-FF-FF-FF", R"({"jsonrpc":"2.0","method":"readcfg","id":7})")));
+  ASSERT_TRUE(pc.Unicast->SendTo(
+      segment->BroadcastAddress(), kPort,
+      Frame("FF-FF-FF-FF-FF-FF", R"({"jsonrpc":"2.0","method":"readcfg","id":7})")));
   EXPECT_EQ(countSenders(Collect(*pc.Unicast, 10000, 2000), 0, 0x02, 0), 2000u);
 }
 
@@ -248,12 +254,12 @@ TEST(SimXPort, TakesTheAddressOfAConnectionRequestToPort1) {
 
 TEST(SimKnobs, ReplyWayTimingAndSilence) {
   auto knob = [](const std::string& knobs) { return R"(,"knobs":{)" + knobs + "}"; };
-  std::vector<TControllerHost> hosts{SimHost(Sim(
-      XPort("{prefix}.31", "00-20-4A-00-00-31", knob(R"("reply":"directed")")) + "," +
-      XPort("{prefix}.32", "00-20-4A-00-00-32", knob(R"("reply":"limited")")) + "," +
-      XPort("{prefix}.33", "00-20-4A-00-00-33", knob(R"("answerTwice":true)")) + "," +
-      XPort("{prefix}.34", "00-20-4A-00-00-34", knob(R"("silent":true)")) + "," +
-      XPort("{prefix}.35", "00-20-4A-00-00-35", knob(R"("delayMs":400)"))))};
+  std::vector<TControllerHost> hosts{
+      SimHost(Sim(XPort("{prefix}.31", "00-20-4A-00-00-31", knob(R"("reply":"directed")")) + "," +
+                  XPort("{prefix}.32", "00-20-4A-00-00-32", knob(R"("reply":"limited")")) + "," +
+                  XPort("{prefix}.33", "00-20-4A-00-00-33", knob(R"("answerTwice":true)")) + "," +
+                  XPort("{prefix}.34", "00-20-4A-00-00-34", knob(R"("silent":true)")) + "," +
+                  XPort("{prefix}.35", "00-20-4A-00-00-35", knob(R"("delayMs":400)"))))};
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   TPcSide pc(*segment);
   ASSERT_TRUE(pc.Unicast->SendTo(segment->BroadcastAddress(), kPort, kDeviceQuery));
@@ -279,7 +285,8 @@ TEST(SimKnobs, ReplyWayTimingAndSilence) {
 std::string Frame(const std::string& receiverMac, const std::string& json) {
   std::string frame = Bytes({0x02, 0xAA, 0xBB, 0xCC, 0x00, 0x00, 0x01});
   for (int i = 0; i < 6; ++i) {
-    frame.push_back(static_cast<char>(std::stoi(receiverMac.substr(static_cast<size_t>(3 * i), 2), nullptr, 16)));
+    frame.push_back(static_cast<char>(
+        std::stoi(receiverMac.substr(static_cast<size_t>(3 * i), 2), nullptr, 16)));
   }
   return frame + json + Bytes({0x03});
 }
@@ -303,8 +310,9 @@ TEST(SimWmx, ReadWriteAndResetThroughBroadcastFrames) {
   TPcSide pc(*segment);
   const std::string pcMac = Bytes({0xAA, 0xBB, 0xCC, 0x00, 0x00, 0x01});
 
-  ASSERT_TRUE(pc.Unicast->SendTo(segment->BroadcastAddress(), kPort,
-                                 Frame("FF-FF-FF-FF-FF-FF", R"({"jsonrpc":"2.0","method":"readcfg","id":815})")));
+  ASSERT_TRUE(pc.Unicast->SendTo(
+      segment->BroadcastAddress(), kPort,
+      Frame("FF-FF-FF-FF-FF-FF", R"({"jsonrpc":"2.0","method":"readcfg","id":815})")));
   auto replies = Collect(*pc.Unicast, 2000, 2);
   ASSERT_EQ(replies.size(), 2u);
   std::map<std::string, nlohmann::json> bySender;
@@ -322,9 +330,11 @@ TEST(SimWmx, ReadWriteAndResetThroughBroadcastFrames) {
 
   ASSERT_TRUE(pc.Unicast->SendTo(
       segment->BroadcastAddress(), kPort,
-      Frame("00-50-C2-00-00-40",
-            R"({"jsonrpc":"2.0","method":"writecfg","params":{"DHCP":0,"IPADDR":")" + segment->Prefix() +
-                R"(.40","MASK":"255.255.255.0","GATEWAY":"0.0.0.0","HOST":"0.0.0.0","PORT":10002,"HOSTNAME":"press-8"},"id":815})")));
+      Frame(
+          "00-50-C2-00-00-40",
+          R"({"jsonrpc":"2.0","method":"writecfg","params":{"DHCP":0,"IPADDR":")" +
+              segment->Prefix() +
+              R"(.40","MASK":"255.255.255.0","GATEWAY":"0.0.0.0","HOST":"0.0.0.0","PORT":10002,"HOSTNAME":"press-8"},"id":815})")));
   replies = Collect(*pc.Unicast, 2000, 1);
   ASSERT_EQ(replies.size(), 1u) << "only the addressed controller answers";
   std::string receiver;
@@ -340,8 +350,9 @@ TEST(SimWmx, ReadWriteAndResetThroughBroadcastFrames) {
   EXPECT_EQ(error["error"]["data"], "configuration is write protected");
 
   // The write is kept: a new readcfg shows it.
-  ASSERT_TRUE(pc.Unicast->SendTo(segment->BroadcastAddress(), kPort,
-                                 Frame("FF-FF-FF-FF-FF-FF", R"({"jsonrpc":"2.0","method":"readcfg","id":816})")));
+  ASSERT_TRUE(pc.Unicast->SendTo(
+      segment->BroadcastAddress(), kPort,
+      Frame("FF-FF-FF-FF-FF-FF", R"({"jsonrpc":"2.0","method":"readcfg","id":816})")));
   replies = Collect(*pc.Unicast, 2000, 2);
   for (const auto& r : replies) {
     if (r.From != segment->Prefix() + ".40") continue;

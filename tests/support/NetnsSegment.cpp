@@ -123,14 +123,14 @@ bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, TSegmentPro
     const TControllerHost* host = i == 0 ? nullptr : &hosts[i - 1];
     if (host && !host->Address.empty()) addr = Expand(host->Address);
     if (host) FAddresses.push_back(addr);
-    bool ok = Sh("ip netns add " + ns) &&
-              Sh("ip -n " + FBridgeNamespace + " link add " + port +
-                 " type veth peer name eth0 netns " + ns) &&
-              Sh("ip -n " + FBridgeNamespace + " link set " + port + " master br0 up") &&
-              (!host || host->Mac.empty() ||
-               Sh("ip -n " + ns + " link set eth0 address " + host->Mac)) &&
-              Sh("ip -n " + ns + " addr add " + addr + " brd + dev eth0") &&
-              Sh("ip -n " + ns + " link set eth0 up") && Sh("ip -n " + ns + " link set lo up");
+    bool ok =
+        Sh("ip netns add " + ns) &&
+        Sh("ip -n " + FBridgeNamespace + " link add " + port + " type veth peer name eth0 netns " +
+           ns) &&
+        Sh("ip -n " + FBridgeNamespace + " link set " + port + " master br0 up") &&
+        (!host || host->Mac.empty() || Sh("ip -n " + ns + " link set eth0 address " + host->Mac)) &&
+        Sh("ip -n " + ns + " addr add " + addr + " brd + dev eth0") &&
+        Sh("ip -n " + ns + " link set eth0 up") && Sh("ip -n " + ns + " link set lo up");
     // The PC hears controllers outside its subnet as a plant PC does; the
     // kernel's reverse-path check would drop them as unroutable.
     if (ok && !host) {
@@ -159,8 +159,8 @@ bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, TSegmentPro
 }
 
 std::string TNetnsSegment::Expand(std::string text) const {
-  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{prefix}", FPrefix},
-                                   {"{foreign}", ForeignPrefix()}}) {
+  for (const auto& [key, value] :
+       {std::pair<std::string, std::string>{"{prefix}", FPrefix}, {"{foreign}", ForeignPrefix()}}) {
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
       text.replace(at, key.size(), value);
     }
@@ -175,8 +175,8 @@ bool TNetnsSegment::StartSim(int index, const std::string& config, std::string* 
   std::string record = base + ".jsonl";
   std::string sim = SimPath();
   std::string configPath = base + ".json";
-  const char* argv[] = {sim.c_str(), "--config", configPath.c_str(), "--record", record.c_str(),
-                        "--ready", ready.c_str(), nullptr};
+  const char* argv[] = {sim.c_str(),    "--config", configPath.c_str(), "--record",
+                        record.c_str(), "--ready",  ready.c_str(),      nullptr};
   int nsFd = ::open(("/run/netns/" + ControllerNamespace(index)).c_str(), O_RDONLY | O_CLOEXEC);
   if (nsFd < 0) {
     *whyNot = "cannot open namespace " + ControllerNamespace(index);

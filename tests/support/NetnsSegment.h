@@ -73,14 +73,14 @@ class TNetnsSegment {
 
 // Skips the running test when this machine cannot make a segment (a failure
 // under CI=true); fails it when the segment itself went wrong.
-#define TRELVIX_REQUIRE_SEGMENT(segmentVar, hosts)                                            \
-  ::trelvix::testing::TSegmentProblem segmentVar##_problem;                                   \
-  auto segmentVar = ::trelvix::testing::TNetnsSegment::Create(hosts, &segmentVar##_problem);  \
-  if (!segmentVar) {                                                                          \
-    if (!segmentVar##_problem.MachineCannot || ::trelvix::testing::RunningInCi()) {           \
-      FAIL() << segmentVar##_problem.Why;                                                     \
-    }                                                                                         \
-    GTEST_SKIP() << segmentVar##_problem.Why;                                                 \
+#define TRELVIX_REQUIRE_SEGMENT(segmentVar, hosts)                                           \
+  ::trelvix::testing::TSegmentProblem segmentVar##_problem;                                  \
+  auto segmentVar = ::trelvix::testing::TNetnsSegment::Create(hosts, &segmentVar##_problem); \
+  if (!segmentVar) {                                                                         \
+    if (!segmentVar##_problem.MachineCannot || ::trelvix::testing::RunningInCi()) {          \
+      FAIL() << segmentVar##_problem.Why;                                                    \
+    }                                                                                        \
+    GTEST_SKIP() << segmentVar##_problem.Why;                                                \
   }
 
 bool RunningInCi();

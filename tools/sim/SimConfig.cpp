@@ -10,7 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-std::runtime_error Bad(const std::string& what) { return std::runtime_error("config: " + what); }
+std::runtime_error Bad(const std::string& what) {
+  return std::runtime_error("config: " + what);
+}
 
 TMac MacOrThrow(const std::string& text) {
   auto mac = ParseMac(text);
@@ -42,7 +44,8 @@ TKnobs ReadKnobs(const json& j) {
 std::array<std::uint8_t, 120> RecordFromHex(const std::string& hex) {
   if (hex.size() != 240) throw Bad("record0 needs 240 hex digits");
   std::array<std::uint8_t, 120> r{};
-  for (size_t i = 0; i < 120; ++i) r[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+  for (size_t i = 0; i < 120; ++i)
+    r[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
   return r;
 }
 
@@ -79,10 +82,18 @@ TWmxState ReadWmx(const json& j) {
   s.Prefix = j.value("prefix", 24);
   s.Mac = MacOrThrow(j.at("mac").get<std::string>());
   std::uint32_t mask = s.Prefix == 0 ? 0 : ~std::uint32_t{0} << (32 - s.Prefix);
-  s.Config = {{"ID", "WMX-200"},  {"VERS", "2.1.4"},          {"OSVERS", "WMX-OS 4.2"},
-              {"ADDR", s.Ip},     {"DHCP", "0"},              {"IPADDR", s.Ip},
-              {"MASK", IpText(mask)}, {"GATEWAY", "0.0.0.0"}, {"HOST", "0.0.0.0"},
-              {"PORT", "10001"},  {"HOSTNAME", "wm-" + MacText(s.Mac)}, {"ETHPROT", "0"}};
+  s.Config = {{"ID", "WMX-200"},
+              {"VERS", "2.1.4"},
+              {"OSVERS", "WMX-OS 4.2"},
+              {"ADDR", s.Ip},
+              {"DHCP", "0"},
+              {"IPADDR", s.Ip},
+              {"MASK", IpText(mask)},
+              {"GATEWAY", "0.0.0.0"},
+              {"HOST", "0.0.0.0"},
+              {"PORT", "10001"},
+              {"HOSTNAME", "wm-" + MacText(s.Mac)},
+              {"ETHPROT", "0"}};
   if (j.contains("config")) {
     for (const auto& [name, value] : j["config"].items()) s.Config[name] = ValueText(value);
   }
@@ -115,7 +126,8 @@ void Generate(const json& g, TSimConfig& config) {
     one["ip"] = IpText(first + static_cast<std::uint32_t>(i));
     std::uint64_t m = macValue + static_cast<std::uint64_t>(i);
     TMac next;
-    for (int b = 5; b >= 0; --b, m >>= 8) next[static_cast<size_t>(b)] = static_cast<std::uint8_t>(m & 0xFF);
+    for (int b = 5; b >= 0; --b, m >>= 8)
+      next[static_cast<size_t>(b)] = static_cast<std::uint8_t>(m & 0xFF);
     one["mac"] = MacText(next);
     if (family == "xport") {
       config.XPorts.push_back(ReadXPort(one));
@@ -148,7 +160,8 @@ std::string DirectedBroadcast(const std::string& ip, int prefix) {
 std::array<std::uint8_t, 120> DefaultRecord0(const std::string& ip, int prefix) {
   std::array<std::uint8_t, 120> r{};
   std::uint32_t a = ParseIp(ip);
-  for (int i = 0; i < 4; ++i) r[static_cast<size_t>(i)] = static_cast<std::uint8_t>(a >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    r[static_cast<size_t>(i)] = static_cast<std::uint8_t>(a >> (24 - 8 * i));
   r[6] = static_cast<std::uint8_t>(32 - prefix);
   r[20] = 0x11;  // local port 10001
   r[21] = 0x27;

@@ -52,7 +52,9 @@ void TSimServer::IndexAddresses() {
   for (const auto& w : FWmxs) ++FOwnAddresses[ParseIp(w.State().Ip)];
 }
 
-bool TSimServer::IsOwnAddress(std::uint32_t ip) const { return FOwnAddresses.count(ip) != 0; }
+bool TSimServer::IsOwnAddress(std::uint32_t ip) const {
+  return FOwnAddresses.count(ip) != 0;
+}
 
 bool TSimServer::Start(std::string* error) {
   FIfIndex = static_cast<int>(::if_nametoindex(FConfig.Interface.c_str()));
@@ -83,7 +85,8 @@ bool TSimServer::Start(std::string* error) {
   any.sin_family = AF_INET;
   any.sin_port = htons(static_cast<std::uint16_t>(FConfig.Port));
   if (::bind(FUdp, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {
-    *error = std::string("bind to port ") + std::to_string(FConfig.Port) + ": " + std::strerror(errno);
+    *error =
+        std::string("bind to port ") + std::to_string(FConfig.Port) + ": " + std::strerror(errno);
     return false;
   }
 
@@ -177,8 +180,8 @@ void TSimServer::OnDatagram(const std::vector<std::uint8_t>& bytes, TEndpoint fr
 }
 
 TSimServer::TClock::time_point TSimServer::Answer(const TSpeaker& speaker,
-                                                 const TDeviceAnswer& answer,
-                                                 TEndpoint requester) {
+                                                  const TDeviceAnswer& answer,
+                                                  TEndpoint requester) {
   TEndpoint to = requester;
   if (speaker.Knobs.Mode == TReplyMode::DirectedBroadcast) {
     to.Ip = ParseIp(DirectedBroadcast(speaker.Ip, speaker.Prefix));
@@ -227,8 +230,8 @@ void TSimServer::Send(const std::string& fromIp, TEndpoint to,
   info.ipi_spec_dst.s_addr = htonl(ParseIp(fromIp));
   std::memcpy(CMSG_DATA(c), &info, sizeof info);
   if (::sendmsg(FUdp, &msg, 0) < 0) {
-    std::fprintf(stderr, "trelvix-sim: send from %s to %s: %s\n", fromIp.c_str(), IpText(to.Ip).c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "trelvix-sim: send from %s to %s: %s\n", fromIp.c_str(),
+                 IpText(to.Ip).c_str(), std::strerror(errno));
   }
 }
 
@@ -255,7 +258,8 @@ void TSimServer::Move(const TAddressChange& change) {
     std::fprintf(stderr, "trelvix-sim: %s\n", error.c_str());
   }
   IndexAddresses();
-  if (!change.OldIp.empty() && change.OldIp != change.NewIp && !IsOwnAddress(ParseIp(change.OldIp))) {
+  if (!change.OldIp.empty() && change.OldIp != change.NewIp &&
+      !IsOwnAddress(ParseIp(change.OldIp))) {
     auto prefix = FPrefixOnInterface.find(ParseIp(change.OldIp));
     if (prefix != FPrefixOnInterface.end()) {
       if (!FAddresses->Remove(change.OldIp, prefix->second, &error)) {
@@ -281,7 +285,8 @@ void TSimServer::ReceiveFrames() {
     if (!syn || tcp[2] != 0 || tcp[3] != 1) continue;
     TMac dstMac;
     std::memcpy(dstMac.data(), frame, 6);
-    std::uint32_t dstIp = static_cast<std::uint32_t>(ip[16]) << 24 | ip[17] << 16 | ip[18] << 8 | ip[19];
+    std::uint32_t dstIp =
+        static_cast<std::uint32_t>(ip[16]) << 24 | ip[17] << 16 | ip[18] << 8 | ip[19];
     for (auto& device : FXPorts) {
       TXPortState& s = device.MutableState();
       if (s.Mac != dstMac || ParseIp(s.Ip) == dstIp || s.Knobs.Silent) continue;

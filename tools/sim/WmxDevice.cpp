@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace trelvix::sim {
 namespace {
@@ -18,6 +19,17 @@ constexpr std::size_t kJsonAt = 13;
 // Start byte, two MACs, the shortest object "{}" and the end byte.
 constexpr std::size_t kShortestFrame = kJsonAt + 2 + 1;
 constexpr TMac kBroadcastMac = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// What "resetcfg" leaves behind; ID and the versions belong to the hardware and stay.
+constexpr std::pair<const char*, const char*> kFactory[] = {{"DHCP", "0"},
+                                                            {"IPADDR", "192.168.1.100"},
+                                                            {"MASK", "255.255.255.0"},
+                                                            {"GATEWAY", "0.0.0.0"},
+                                                            {"HOST", "0.0.0.0"},
+                                                            {"PORT", "10001"},
+                                                            {"HOSTNAME", ""},
+                                                            {"ETHPROT", "0"},
+                                                            {"ADDR", "192.168.1.100"}};
 
 constexpr const char* kWritableMembers[] = {"DHCP", "IPADDR", "MASK",     "GATEWAY",
                                             "HOST", "PORT",   "HOSTNAME", "ETHPROT"};
@@ -35,38 +47,19 @@ bool IsJsonInteger(std::string_view text) {
 }
 
 void AppendString(std::string& out, std::string_view text) {
+  static constexpr std::string_view kPlain = "\"\\\b\f\n\r\t";
+  static constexpr std::string_view kEscaped = "\"\\bfnrt";
   out += '"';
   for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;  // bytes from 0x80 up pass as the UTF-8 they are
-        }
+    if (const auto at = kPlain.find(c); at != std::string_view::npos) {
+      out += '\\';
+      out += kEscaped[at];
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;  // bytes from 0x80 up pass as the UTF-8 they are
     }
   }
   out += '"';
@@ -176,15 +169,6 @@ std::optional<TAddressChange> ApplyWrite(TWmxState& state, const json& params) {
 }
 
 std::optional<TAddressChange> ApplyReset(TWmxState& state) {
-  static const std::pair<const char*, const char*> kFactory[] = {{"DHCP", "0"},
-                                                                 {"IPADDR", "192.168.1.100"},
-                                                                 {"MASK", "255.255.255.0"},
-                                                                 {"GATEWAY", "0.0.0.0"},
-                                                                 {"HOST", "0.0.0.0"},
-                                                                 {"PORT", "10001"},
-                                                                 {"HOSTNAME", ""},
-                                                                 {"ETHPROT", "0"},
-                                                                 {"ADDR", "192.168.1.100"}};
   for (const auto& [name, value] : kFactory) state.Config[name] = value;
   return MoveAddress(state.Ip, state.Prefix, "192.168.1.100", 24);
 }

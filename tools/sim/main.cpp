@@ -17,11 +17,13 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 
-void OnSignal(int) { gStop = 1; }
+void OnSignal(int) {
+  gStop = 1;
+}
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: trelvix-sim --config FILE [--interface IF] [--record FILE] [--ready FILE]\n");
+  std::fprintf(
+      stderr, "usage: trelvix-sim --config FILE [--interface IF] [--record FILE] [--ready FILE]\n");
   return 2;
 }
 
