@@ -1,0 +1,83 @@
+#include "shell/CyclicDriver.h"
+
+#include <cmath>
+#include <exception>
+
+#include "devices/DeviceTable.h"
+
+namespace trelvix::shell {
+namespace {
+
+int Percent(double passedFraction) {
+  return static_cast<int>(std::lround(100.0 * passedFraction));
+}
+
+}  // namespace
+
+void TCyclicDriver::Timer1Timer() {
+  // Off while the tick runs, so that none starts while a step shows a box.
+  FView.SetTimerEnabled(false);
+  CountWaitsDown();
+  UpdateBusyState();
+  RunSteps();
+  FView.SetTimerEnabled(true);
+}
+
+void TCyclicDriver::CountWaitsDown() {
+  TMainState& s = FState;
+  if (s.SearchTimeout > 0) {
+    --s.SearchTimeout;
+    FView.SetProgress(Percent(1.0 - static_cast<double>(s.SearchTimeout) / kTicksPerSecond));
+  }
+  if (s.BCSearchTimeout > 0) {
+    s.BCSearchTimeout -= kTimerIntervalMs;
+    FView.SetProgress(Percent(1.0 - static_cast<double>(s.BCSearchTimeout) / kBroadcastWaitMs));
+  }
+  if (s.BCUpdateTimeout > 0) {
+    s.BCUpdateTimeout -= kTimerIntervalMs;
+    FView.SetProgress(Percent(1.0 - static_cast<double>(s.BCUpdateTimeout) / kBroadcastWaitMs));
+  }
+  if (s.SearchTimeout == 0 && s.BCSearchTimeout == 0 && s.BCUpdateTimeout == 0) {
+    FView.SetProgress(0);
+  }
+}
+
+void TCyclicDriver::RunSteps() {
+  try {
+    FHooks.BCSearchStep();
+    FHooks.BCUpdateStep();
+    FHooks.BCDefaultStep();
+    FHooks.XPortSearchStep();
+    FHooks.XPortUpdateStep();
+    FHooks.XPortDefaultsStep();
+  } catch (const std::exception& e) {
+    FView.SetStatusText(std::string("Network-Error: ") + e.what());
+  } catch (...) {
+    FView.SetStatusText("Network-Error: unknown error");
+  }
+}
+
+void TCyclicDriver::UpdateBusyState() {
+  const bool idle = !FState.Busy();
+  FView.SetBusyCursor(!idle);
+  FView.SetMenusEnabled(idle);
+  FView.SetApplyEnabled(idle && FTable.RecordCount() > 0 && FState.Changed);
+  FView.SetSearchEnabled(idle);
+  if (FView.GridEnabled() != idle) {
+    FView.SetGridEnabled(idle);
+    // Once per change to idle: the search has filled the table in reply order.
+    if (idle) {
+      FTable.SortByIpDword();
+      FTable.First();
+    }
+    FView.RepaintGrid();
+  }
+}
+
+void TCyclicDriver::BT_SearchAllClick() {
+  FTable.Empty();
+  FState.BCSearchZustand = 3;
+  FState.FSearchZustand = 1;
+}
+
+}  // namespace trelvix::shell

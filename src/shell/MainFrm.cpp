@@ -1,0 +1,161 @@
+#include "shell/MainFrm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "devices/ArpCache.h"
+#include "devices/DeviceListModel.h"
+#include "shell/AdapterAuswahlDlg.h"
+#include "shell/GradientProgressBar.h"
+#include "shell/PendingSequences.h"
+#include "shell/SplashFrm.h"
+
+namespace trelvix::shell {
+namespace {
+
+QSettings LayoutSettings() {
+  return QSettings("ZEL", "Trelvix");
+}
+
+}  // namespace
+
+TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), FSeams(seams) {
+  setObjectName("MainFrm");
+  setWindowTitle("Trelvix");
+  if (!FSeams.Sequences) {
+    FOwnSequences = std::make_unique<TPendingSequences>();
+    FSeams.Sequences = FOwnSequences.get();
+  }
+  FModel = std::make_unique<devices::TDeviceListModel>(MD_XPort);
+  FDriver = std::make_unique<TCyclicDriver>(State, MD_XPort, *FSeams.Sequences, *this);
+  FDispatcher = std::make_unique<TDatagramDispatcher>(State, MD_XPort, *FSeams.Sequences);
+  BuildLayout();
+  BuildMenus();
+  MD_XPort.AddObserver(this);
+  UDPServer1.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,
+                                      const std::string&) { UDPServer1DataReceived(); });
+  Timer1.setInterval(kTimerIntervalMs);
+  QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  FormCreate();
+  Timer1.start();
+  FAdapterDlg = std::make_unique<TAdapterAuswahlDlg>(this);
+}
+
+TMainFrm::~TMainFrm() {
+  if (!FLayoutSaved) SaveLayout();
+  FormDestroy();
+  SetBusyCursor(false);
+  MD_XPort.RemoveObserver(this);
+}
+
+void TMainFrm::FormCreate() {
+  State.FSearchZustand = 0;
+  State.UpdateZustand = 0;
+  State.DefaultZustand = 0;
+  State.BCSearchZustand = 0;
+  State.BCUpdateZustand = 0;
+  State.BCDefaultZustand = 0;
+  State.WMXOSSessionID = static_cast<int>(QRandomGenerator::securelySeeded().bounded(65535));
+}
+
+void TMainFrm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FShown) return;
+  FShown = true;
+  RestoreLayout();
+  FormShow();
+}
+
+void TMainFrm::FormShow() {
+  for (int c = 0; c < devices::kDeviceColumnCount; ++c) {
+    DG_DeviceList->setColumnWidth(c, devices::kDeviceColumns[static_cast<size_t>(c)].DefaultWidth);
+  }
+  if (!FAdapterDlg->Execute(*FSeams.Adapters, *FSeams.Prompt)) {
+    // Quit once the event loop runs; a quit before it starts would be lost.
+    FTerminated = true;
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return;
+  }
+  ED_Network->setText(QString::fromStdString(FAdapterDlg->Network()));
+  UDPServer1.Close();
+  UDPServer1.SetPort("30718");
+  UDPServer1.SetBindingIP(FAdapterDlg->IpAdr());
+  UDPServer1.Open();
+  State.AdditionalScans = 2;
+  BT_SearchAllClick();
+  setWindowTitle(QString("Trelvix V%1 Build %2").arg(kVersion).arg(kBuild));
+  if (FSeams.ShowSplash) TSplashFrm::Execute();
+}
+
+void TMainFrm::closeEvent(QCloseEvent* event) {
+  SaveLayout();
+  QMainWindow::closeEvent(event);
+}
+
+void TMainFrm::FormDestroy() {
+  UDPServer1.Close();
+  if (FAdapterDlg && FAdapterDlg->AdapterIndex() >= 0 && FSeams.Arp) {
+    FSeams.Arp->Flush(FAdapterDlg->AdapterIndex());
+  }
+}
+
+void TMainFrm::RestoreLayout() {
+  QSettings settings = LayoutSettings();
+  settings.beginGroup("MainFrm");
+  if (settings.contains("Geometry")) {
+    restoreGeometry(settings.value("Geometry").toByteArray());
+  } else {
+    move(411, 386);
+  }
+  if (settings.contains("Columns")) {
+    DG_DeviceList->horizontalHeader()->restoreState(settings.value("Columns").toByteArray());
+  }
+  settings.endGroup();
+}
+
+void TMainFrm::SaveLayout() {
+  QSettings settings = LayoutSettings();
+  settings.beginGroup("MainFrm");
+  settings.setValue("Geometry", saveGeometry());
+  settings.setValue("Columns", DG_DeviceList->horizontalHeader()->saveState());
+  settings.endGroup();
+  settings.sync();
+  FLayoutSaved = true;
+}
+
+void TMainFrm::Timer1Timer() {
+  FDriver->Timer1Timer();
+}
+
+void TMainFrm::BT_SearchAllClick() {
+  FDriver->BT_SearchAllClick();
+}
+
+void TMainFrm::UDPServer1DataReceived() {
+  std::array<std::uint8_t, 2048> buffer;
+  net::TSockAddrIn from;
+  int n = UDPServer1.ReadBuffer(buffer, static_cast<int>(buffer.size()), from);
+  if (n > 0) {
+    DispatchDatagram(TDatagram(buffer.data(), static_cast<size_t>(n)),
+                     UDPServer1.SockAddrToAddress(from));
+  }
+}
+
+void TMainFrm::DispatchDatagram(TDatagram datagram, const std::string& sender) {
+  FDispatcher->DispatchDatagram(datagram, sender);
+}
+
+}  // namespace trelvix::shell

@@ -1,0 +1,137 @@
+// The main window: owns the device table and its grid, the endpoint, the
+// 50 ms timer, the sequence states and the adapter selection, and is the
+// only thing that knows about widgets.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "devices/DeviceTable.h"
+#include "net/UDPServer.h"
+#include "shell/CyclicDriver.h"
+#include "shell/DatagramDispatcher.h"
+#include "shell/MainState.h"
+#include "shell/ShellView.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace trelvix::devices {
+class TArpCache;
+class TDeviceListModel;
+}  // namespace trelvix::devices
+
+namespace trelvix::shell {
+
+class TAdapterAuswahlDlg;
+class TAdapterLister;
+class TDesktopOpener;
+class TGradientProgressBar;
+class TPrompt;
+class TSequenceHooks;
+
+// What the window works with but does not make itself, so tests can hand in their own.
+struct TMainFrmSeams {
+  TAdapterLister* Adapters = nullptr;
+  TPrompt* Prompt = nullptr;
+  TDesktopOpener* Opener = nullptr;
+  devices::TArpCache* Arp = nullptr;  // none: nothing to flush at the end
+  TSequenceHooks* Sequences = nullptr;
+  bool ShowSplash = true;
+};
+
+class TMainFrm : public QMainWindow, public TShellView, private devices::TDeviceTableObserver {
+ public:
+  static constexpr int kBuild = 1;
+  static constexpr const char* kVersion = "4.0";
+
+  explicit TMainFrm(TMainFrmSeams seams, QWidget* parent = nullptr);
+  ~TMainFrm() override;
+
+  // State and parts other code (and tests) reach.
+  TMainState State;
+  devices::TDeviceTable MD_XPort;
+  net::TUDPServer UDPServer1;
+  QTimer Timer1;
+  TAdapterAuswahlDlg* AdapterAuswahlDlg() const { return FAdapterDlg.get(); }
+  bool Terminated() const { return FTerminated; }
+
+  // Handlers.
+  void BT_SearchAllClick();
+  void Exit1Click();
+  void Manual1Click();
+  void WEBSetup1Click();
+  void StatusBar1Click();
+  void Timer1Timer();
+  void DispatchDatagram(TDatagram datagram, const std::string& sender);
+  std::string StatusText() const;
+  int Progress() const;
+
+  // The manual's expected path: the executable's path without the file
+  // name's own extension, plus ".pdf".
+  static std::string ManualPath(const std::string& executablePath);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void BuildMenus();
+  void FormCreate();
+  void FormShow();
+  void FormDestroy();
+  void RestoreLayout();
+  void SaveLayout();
+  void UDPServer1DataReceived();
+  void SyncSelectionFromTable();
+  // The grid's selection follows the table's current row.
+  void AfterScroll() override { SyncSelectionFromTable(); }
+
+  // TShellView
+  void SetProgress(int percent) override;
+  void SetStatusText(const std::string& text) override;
+  void SetBusyCursor(bool busy) override;
+  void SetMenusEnabled(bool enabled) override;
+  void SetApplyEnabled(bool enabled) override;
+  void SetSearchEnabled(bool enabled) override;
+  bool GridEnabled() const override;
+  void SetGridEnabled(bool enabled) override;
+  void RepaintGrid() override;
+  void SetTimerEnabled(bool enabled) override;
+
+  TMainFrmSeams FSeams;
+  std::unique_ptr<TSequenceHooks> FOwnSequences;
+  std::unique_ptr<devices::TDeviceListModel> FModel;
+  std::unique_ptr<TCyclicDriver> FDriver;
+  std::unique_ptr<TDatagramDispatcher> FDispatcher;
+  std::unique_ptr<TAdapterAuswahlDlg> FAdapterDlg;
+  bool FShown = false;
+  bool FLayoutSaved = false;
+  bool FTerminated = false;
+  bool FBusyCursor = false;
+
+ public:
+  // Controls, named as the program knows them.
+  QLineEdit* ED_Network = nullptr;
+  QPushButton* BT_SearchAll = nullptr;
+  QPushButton* BT_Apply = nullptr;
+  QTableView* DG_DeviceList = nullptr;
+  QWidget* EditorPanel = nullptr;
+  TGradientProgressBar* JvProgressBar1 = nullptr;
+  QLabel* StatusBar1 = nullptr;
+  QMenu* MenuFile = nullptr;
+  QMenu* MenuSearch = nullptr;
+  QMenu* MenuSetup = nullptr;
+  QMenu* MenuSpecial = nullptr;
+  QMenu* MenuHelp = nullptr;
+};
+
+}  // namespace trelvix::shell

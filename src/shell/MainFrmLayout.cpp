@@ -1,0 +1,155 @@
+// The main window's controls and menus, placed as the technician knows them.
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "devices/DeviceListModel.h"
+#include "shell/GradientProgressBar.h"
+#include "shell/MainFrm.h"
+#include "shell/StateCellDelegate.h"
+
+namespace trelvix::shell {
+namespace {
+
+class TClickableLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> OnClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override {
+    if (OnClick) OnClick();
+  }
+};
+
+}  // namespace
+
+void TMainFrm::BuildLayout() {
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* top = new QFrame(central);
+  top->setObjectName("TopBar");
+  top->setFrameShape(QFrame::Panel);
+  top->setFrameShadow(QFrame::Sunken);
+  top->setFixedHeight(41);
+  auto* topRow = new QHBoxLayout(top);
+  auto* label1 = new QLabel("Network:", top);
+  label1->setObjectName("Label1");
+  QFont bold = label1->font();
+  bold.setBold(true);
+  label1->setFont(bold);
+  ED_Network = new QLineEdit(top);
+  ED_Network->setObjectName("ED_Network");
+  ED_Network->setReadOnly(true);
+  ED_Network->setFixedWidth(137);
+  ED_Network->setBackgroundRole(QPalette::Button);
+  BT_SearchAll = new QPushButton("&Search", top);
+  BT_SearchAll->setObjectName("BT_SearchAll");
+  BT_SearchAll->setToolTip("Search all controllers on the network");
+  QObject::connect(BT_SearchAll, &QPushButton::clicked, this, [this] { BT_SearchAllClick(); });
+  topRow->addWidget(label1);
+  topRow->addWidget(ED_Network);
+  topRow->addWidget(BT_SearchAll);
+  topRow->addStretch();
+  column->addWidget(top);
+
+  DG_DeviceList = new QTableView(central);
+  DG_DeviceList->setObjectName("DG_DeviceList");
+  DG_DeviceList->setModel(FModel.get());
+  DG_DeviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DG_DeviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DG_DeviceList->setSelectionMode(QAbstractItemView::SingleSelection);
+  DG_DeviceList->setSortingEnabled(false);
+  DG_DeviceList->verticalHeader()->setDefaultSectionSize(17);
+  DG_DeviceList->verticalHeader()->setMinimumSectionSize(17);
+  DG_DeviceList->verticalHeader()->setFixedWidth(12);  // the row indicator
+  DG_DeviceList->horizontalHeader()->setFixedHeight(17);
+  DG_DeviceList->horizontalHeader()->setSectionsMovable(true);
+  DG_DeviceList->horizontalHeader()->setSectionsClickable(false);
+  DG_DeviceList->horizontalHeader()->setHighlightSections(false);
+  DG_DeviceList->setItemDelegate(new TStateCellDelegate(DG_DeviceList));
+  // The selection stays visible when the grid has no focus.
+  QPalette palette = DG_DeviceList->palette();
+  palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                   palette.brush(QPalette::Active, QPalette::Highlight));
+  palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.brush(QPalette::Active, QPalette::HighlightedText));
+  DG_DeviceList->setPalette(palette);
+  QObject::connect(DG_DeviceList, &QTableView::doubleClicked, this, [this] { WEBSetup1Click(); });
+  QObject::connect(DG_DeviceList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex& current) {
+                     auto row = static_cast<std::size_t>(current.row());
+                     if (current.isValid() && row + 1 != MD_XPort.RecNo()) MD_XPort.MoveTo(row);
+                   });
+  column->addWidget(DG_DeviceList, 1);
+
+  // The editor's place; its controls come with the parameter editor.
+  EditorPanel = new QWidget(central);
+  EditorPanel->setObjectName("EditorPanel");
+  EditorPanel->setFixedHeight(102);
+  auto* editorRow = new QHBoxLayout(EditorPanel);
+  editorRow->addStretch();
+  BT_Apply = new QPushButton("&Apply", EditorPanel);
+  BT_Apply->setObjectName("BT_Apply");
+  BT_Apply->setEnabled(false);
+  editorRow->addWidget(BT_Apply, 0, Qt::AlignBottom | Qt::AlignRight);
+  column->addWidget(EditorPanel);
+
+  auto* bottom = new QWidget(central);
+  bottom->setFixedHeight(20);
+  auto* bottomRow = new QHBoxLayout(bottom);
+  bottomRow->setContentsMargins(0, 0, 0, 0);
+  JvProgressBar1 = new TGradientProgressBar(bottom);
+  JvProgressBar1->setFixedWidth(235);
+  auto* status = new TClickableLabel(bottom);
+  status->setObjectName("StatusBar1");
+  status->setTextFormat(Qt::PlainText);
+  status->OnClick = [this] { StatusBar1Click(); };
+  StatusBar1 = status;
+  bottomRow->addWidget(JvProgressBar1);
+  bottomRow->addWidget(StatusBar1, 1);
+  column->addWidget(bottom);
+
+  setCentralWidget(central);
+  resize(964, 596);
+  setMinimumSize(600, 350);
+}
+
+void TMainFrm::BuildMenus() {
+  MenuFile = menuBar()->addMenu("&File");
+  MenuFile->setObjectName("File1");
+  MenuFile->addAction("&Exit", this, [this] { Exit1Click(); })->setObjectName("Exit1");
+  MenuSearch = menuBar()->addMenu("&Search");
+  MenuSearch->setObjectName("Search1");
+  MenuSearch->addAction("&Assign temp. IP-Address")->setObjectName("FindMACAddress1");
+  MenuSetup = menuBar()->addMenu("&Setup");
+  MenuSetup->setObjectName("Setup1");
+  MenuSetup->addAction("&WEB Setup", this, [this] { WEBSetup1Click(); })
+      ->setObjectName("WEBSetup1");
+  MenuSpecial = menuBar()->addMenu("&Special");
+  MenuSpecial->setObjectName("Special1");
+  MenuSpecial->addAction("Factory Defaults")->setObjectName("FactoryDefaults1");
+  MenuHelp = menuBar()->addMenu("&Help");
+  MenuHelp->setObjectName("Help1");
+  MenuHelp->addAction("&Manual", this, [this] { Manual1Click(); })->setObjectName("Manual1");
+}
+
+void TMainFrm::SyncSelectionFromTable() {
+  if (MD_XPort.RecordCount() == 0) {
+    DG_DeviceList->clearSelection();
+    return;
+  }
+  DG_DeviceList->selectRow(static_cast<int>(MD_XPort.RecNo()) - 1);
+}
+
+}  // namespace trelvix::shell

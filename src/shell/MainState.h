@@ -1,0 +1,42 @@
+// The main window's own fields: the states of the six sequences, their wait
+// counters and helpers, the JSON-RPC session id and the editor flag. One
+// plain struct, so the sequences and the driver work on it without widgets.
+#pragma once
+
+#include <string>
+
+namespace trelvix::shell {
+
+struct TMainState {
+  int FSearchZustand = 0;
+  int SearchTimeout = 0;  // ticks
+  int SearchRepeat = 0;
+  int UpdateZustand = 0;
+  int UpdateTimeout = 0;
+  int DefaultZustand = 0;
+  int DefaultTimeout = 0;
+  int AdditionalScans = 0;
+  int XPortSetupPageIndex = 0;
+  std::string UpDateIpAddress;
+  std::string DefaultIpAddress;
+  int BCSearchZustand = 0;
+  int BCSearchTimeout = 0;  // milliseconds
+  int BCUpdateZustand = 0;
+  int BCUpdateTimeout = 0;  // milliseconds, shared by the broadcast update and reset
+  int BCDefaultZustand = 0;
+  int WMXOSSessionID = 0;
+  bool Changed = false;
+
+  // Any of the six sequences not idle.
+  bool Busy() const {
+    return FSearchZustand != 0 || UpdateZustand != 0 || DefaultZustand != 0 ||
+           BCSearchZustand != 0 || BCUpdateZustand != 0 || BCDefaultZustand != 0;
+  }
+};
+
+// The driver's period, and the waits derived from it.
+inline constexpr int kTimerIntervalMs = 50;
+inline constexpr int kTicksPerSecond = 1000 / kTimerIntervalMs;
+inline constexpr int kBroadcastWaitMs = 1000;
+
+}  // namespace trelvix::shell

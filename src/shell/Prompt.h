@@ -1,0 +1,18 @@
+// Every message box and confirmation of the program goes through this, so a
+// test can script the answers and read the exact texts. Texts keep their
+// carriage returns as given; only the display turns them into line breaks.
+#pragma once
+
+#include <string>
+
+namespace trelvix::shell {
+
+class TPrompt {
+ public:
+  virtual ~TPrompt() = default;
+  virtual void Message(const std::string& text) = 0;
+  // OK gives true; anything else (Cancel, closing the box) false.
+  virtual bool Confirm(const std::string& text) = 0;
+};
+
+}  // namespace trelvix::shell

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "devices/DeviceTable.h"
+#include "shell/DatagramDispatcher.h"
+#include "support/RecordingShell.h"
+
+namespace trelvix::shell {
+namespace {
+
+using testing::TRecordingHooks;
+
+std::vector<std::uint8_t> Kind(std::size_t length, std::uint8_t code) {
+  std::vector<std::uint8_t> d(length, 0);
+  if (length > 3) d[3] = code;
+  return d;
+}
+
+std::vector<std::uint8_t> Frame() {
+  return {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, '{', '}', 0x03};
+}
+
+class Dispatcher : public ::testing::Test {
+ protected:
+  TMainState state;
+  devices::TDeviceTable table;
+  TRecordingHooks hooks;
+  TDatagramDispatcher dispatcher{state, table, hooks};
+
+  void Dispatch(const std::vector<std::uint8_t>& d, const std::string& sender) {
+    dispatcher.DispatchDatagram(TDatagram(d.data(), d.size()), sender);
+  }
+  void AddRow(const std::string& ip) {
+    table.Append();
+    table.SetString(devices::TField::IpAdr, ip);
+    table.Post();
+  }
+};
+
+TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
+  const std::string ctl = "10.0.0.7";
+  struct TCase {
+    const char* name;
+    std::function<void(TMainState&)> arrange;
+    std::vector<std::uint8_t> datagram;
+    std::string sender;
+    std::vector<std::string> calls;
+    std::function<bool(const TMainState&)> after;
+  };
+  const TCase cases[] = {
+      {"search 3",
+       [](TMainState& s) { s.FSearchZustand = 3; },
+       Kind(30, 0xF7),
+       ctl,
+       {"DecodeDeviceQueryReply " + ctl},
+       [](const TMainState& s) { return s.FSearchZustand == 3; }},
+      {"search 5",
+       [](TMainState& s) { s.FSearchZustand = 5; },
+       Kind(33, 0xF5),
+       ctl,
+       {"DecodeExtVersionReply " + ctl},
+       nullptr},
+      {"search 7",
+       [](TMainState& s) { s.FSearchZustand = 7; },
+       Kind(124, 0xD0),
+       ctl,
+       {"DecodeSetupRecordReply " + ctl},
+       nullptr},
+      {"search 5 ignores a query reply",
+       [](TMainState& s) { s.FSearchZustand = 5; },
+       Kind(30, 0xF7),
+       ctl,
+       {},
+       nullptr},
+      {"31 bytes is no query reply",
+       [](TMainState& s) { s.FSearchZustand = 3; },
+       Kind(31, 0xF7),
+       ctl,
+       {},
+       nullptr},
+      {"update 6",
+       [&](TMainState& s) {
+         s.UpdateZustand = 6;
+         s.UpDateIpAddress = ctl;
+       },
+       Kind(33, 0xF5),
+       ctl,
+       {"DecodeExtVersionReply " + ctl},
+       [](const TMainState& s) { return s.UpdateZustand == 7; }},
+      {"update 6, other sender",
+       [&](TMainState& s) {
+         s.UpdateZustand = 6;
+         s.UpDateIpAddress = ctl;
+       },
+       Kind(33, 0xF5),
+       "10.0.0.8",
+       {},
+       [](const TMainState& s) { return s.UpdateZustand == 6; }},
+      {"update 8",
+       [&](TMainState& s) {
+         s.UpdateZustand = 8;
+         s.UpDateIpAddress = ctl;
+       },
+       Kind(124, 0xD0),
+       ctl,
+       {"DecodeSetupRecordReply " + ctl},
+       [](const TMainState& s) { return s.UpdateZustand == 0; }},
+      {"defaults 2, record 3 ack",
+       [](TMainState& s) {
+         s.DefaultZustand = 2;
+         s.XPortSetupPageIndex = 4;
+       },
+       Kind(6, 0xB3),
+       ctl,
+       {},
+       [](const TMainState& s) { return s.DefaultZustand == 1; }},
+      {"defaults 2, record 0 ack",
+       [](TMainState& s) {
+         s.DefaultZustand = 2;
+         s.XPortSetupPageIndex = 1;
+       },
+       Kind(4, 0xFB),
+       ctl,
+       {},
+       [](const TMainState& s) { return s.DefaultZustand == 1; }},
+      {"defaults 2, wrong ack",
+       [](TMainState& s) {
+         s.DefaultZustand = 2;
+         s.XPortSetupPageIndex = 4;
+       },
+       Kind(4, 0xB2),
+       ctl,
+       {},
+       [](const TMainState& s) { return s.DefaultZustand == 2; }},
+      {"defaults 4",
+       [&](TMainState& s) {
+         s.DefaultZustand = 4;
+         s.DefaultIpAddress = ctl;
+       },
+       Kind(30, 0xF7),
+       ctl,
+       {"DecodeDeviceQueryReply " + ctl},
+       [](const TMainState& s) { return s.DefaultZustand == 5; }},
+      {"defaults 6",
+       [&](TMainState& s) {
+         s.DefaultZustand = 6;
+         s.DefaultIpAddress = ctl;
+       },
+       Kind(33, 0xF5),
+       ctl,
+       {"DecodeExtVersionReply " + ctl},
+       [](const TMainState& s) { return s.DefaultZustand == 7; }},
+      {"defaults 8",
+       [&](TMainState& s) {
+         s.DefaultZustand = 8;
+         s.DefaultIpAddress = ctl;
+       },
+       Kind(124, 0xD0),
+       ctl,
+       {"DecodeSetupRecordReply " + ctl},
+       [](const TMainState& s) { return s.DefaultZustand == 0; }},
+      {"defaults 8, other sender",
+       [&](TMainState& s) {
+         s.DefaultZustand = 8;
+         s.DefaultIpAddress = ctl;
+       },
+       Kind(124, 0xD0),
+       "10.0.0.9",
+       {},
+       nullptr},
+      {"broadcast search",
+       [](TMainState& s) { s.BCSearchZustand = 2; },
+       Frame(),
+       ctl,
+       {"HandleBroadcastReply " + ctl},
+       nullptr},
+      {"broadcast update",
+       [](TMainState& s) { s.BCUpdateZustand = 2; },
+       Frame(),
+       ctl,
+       {"HandleBroadcastReply " + ctl},
+       nullptr},
+      {"broadcast reset",
+       [](TMainState& s) { s.BCDefaultZustand = 2; },
+       Frame(),
+       ctl,
+       {"HandleBroadcastReply " + ctl},
+       nullptr},
+      {"broadcast queued", [](TMainState& s) { s.BCSearchZustand = 3; }, Frame(), ctl, {}, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    state = TMainState{};
+    hooks.Calls.clear();
+    c.arrange(state);
+    Dispatch(c.datagram, c.sender);
+    EXPECT_EQ(hooks.Calls, c.calls);
+    if (c.after) {
+      EXPECT_TRUE(c.after(state));
+    }
+  }
+}
+
+TEST_F(Dispatcher, UpdateAcknowledgementDeletesTheOldRowAndStopsThere) {
+  AddRow("10.0.0.7");
+  AddRow("10.0.0.8");
+  table.Locate("10.0.0.7");
+  state.UpdateZustand = 2;
+  Dispatch(Kind(4, 0xFB), "10.0.0.1");
+  EXPECT_EQ(state.UpdateZustand, 3) << "one state per datagram";
+  EXPECT_EQ(state.SearchRepeat, 15);
+  ASSERT_EQ(table.RecordCount(), 1u);
+  EXPECT_EQ(table.Row(0).AsString(devices::TField::IpAdr), "10.0.0.8");
+  EXPECT_TRUE(hooks.Calls.empty());
+}
+
+TEST_F(Dispatcher, UpdateFindsTheControllerByAddressOrAsTheFirstNewSender) {
+  AddRow("10.0.0.5");
+  // Known address: only that sender counts.
+  state.UpdateZustand = 4;
+  state.UpDateIpAddress = "10.0.0.7";
+  Dispatch(Kind(30, 0xF7), "10.0.0.6");
+  EXPECT_EQ(state.UpdateZustand, 4);
+  Dispatch(Kind(30, 0xF7), "10.0.0.7");
+  EXPECT_EQ(state.UpdateZustand, 5);
+
+  // After DHCP: a listed sender is not it; the first unlisted one is, and its
+  // address is kept for the rest of the update.
+  state.UpdateZustand = 4;
+  state.UpDateIpAddress.clear();
+  hooks.Calls.clear();
+  Dispatch(Kind(30, 0xF7), "10.0.0.5");
+  EXPECT_EQ(state.UpdateZustand, 4);
+  Dispatch(Kind(30, 0xF7), "10.0.0.99");
+  EXPECT_EQ(state.UpdateZustand, 5);
+  EXPECT_EQ(state.UpDateIpAddress, "10.0.0.99");
+  EXPECT_EQ(hooks.Calls, std::vector<std::string>{"DecodeDeviceQueryReply 10.0.0.99"});
+}
+
+TEST_F(Dispatcher, TestsAreIndependentOfEachOther) {
+  state.FSearchZustand = 3;
+  state.DefaultZustand = 4;
+  state.DefaultIpAddress = "10.0.0.7";
+  state.BCSearchZustand = 2;
+  Dispatch(Kind(30, 0xF7), "10.0.0.7");
+  EXPECT_EQ(hooks.Calls, (std::vector<std::string>{"DecodeDeviceQueryReply 10.0.0.7",
+                                                   "DecodeDeviceQueryReply 10.0.0.7",
+                                                   "HandleBroadcastReply 10.0.0.7"}));
+  EXPECT_EQ(state.DefaultZustand, 5);
+}
+
+TEST(PageAcknowledgement, RecordZeroIsFBTheOthersB0PlusN) {
+  EXPECT_EQ(PageAcknowledgement(1), 0xFB);
+  for (int page = 2; page <= 8; ++page) EXPECT_EQ(PageAcknowledgement(page), 0xB0 + page - 1);
+}
+
+}  // namespace
+}  // namespace trelvix::shell
