@@ -2,6 +2,8 @@
 # Installs what is missing, makes a release build and starts Trelvix.
 #   ./run.sh           Trelvix on this machine's network
 #   ./run.sh --demo    Trelvix on a demo segment of simulated controllers (needs root)
+#   ./run.sh --screenshot FILE
+#                      a picture of the main window on the demo segment, under Xvfb (needs root)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,6 +13,10 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 if [ "${1:-}" = "--demo" ]; then
   cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-sim
   exec ./scripts/demo.sh build-release
+fi
+if [ "${1:-}" = "--screenshot" ]; then
+  cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-sim
+  exec ./scripts/demo.sh build-release --screenshot "${2:?usage: ./run.sh --screenshot FILE}"
 fi
 cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix
 exec ./build-release/src/shell/trelvix "$@"

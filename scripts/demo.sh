@@ -3,10 +3,16 @@
 # families, and Trelvix started on its PC side. The segment is removed when
 # Trelvix exits (or this script is interrupted). Needs root.
 #
-#   scripts/demo.sh BUILD_DIR
+#   scripts/demo.sh BUILD_DIR [--screenshot FILE]
+# With --screenshot, Trelvix runs under a virtual X server, saves a picture of
+# its main window to FILE and ends.
 set -euo pipefail
 
-build=${1:?usage: demo.sh BUILD_DIR}
+build=${1:?usage: demo.sh BUILD_DIR [--screenshot FILE]}
+shot=""
+if [ "${2:-}" = "--screenshot" ]; then
+  shot=$(realpath -m "${3:?--screenshot needs a file name}")
+fi
 sim="$build/tools/sim/trelvix-sim"
 trelvix="$build/src/shell/trelvix"
 tag="tvxdemo$$"
@@ -80,6 +86,11 @@ Demo segment is up: the PC side is namespace $pc (192.168.1.10/24).
   Another shell on the PC side: sudo ip netns exec $pc bash
 Starting Trelvix there; the segment goes when it exits.
 TXT
+if [ -n "$shot" ]; then
+  ip netns exec "$pc" xvfb-run -a -s "-screen 0 1280x800x24" "$trelvix" --screenshot "$shot"
+  echo "Screenshot: $shot"
+  exit 0
+fi
 ip netns exec "$pc" "$trelvix" || true
 if [ -t 0 ]; then
   read -r -p "Trelvix has ended. Press Enter to remove the demo segment. " _

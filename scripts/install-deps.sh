@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev
   libnl-3-dev libnl-route-3-dev
   iproute2
+  xvfb xauth
 )
 
 missing=()

@@ -1,6 +1,12 @@
 // Program entry: the main window, which at its first show picks the adapter,
 // binds the endpoint and starts searching; the program ends with the window.
+//
+// One option, for documentation and review: --screenshot FILE saves a picture
+// of the main window a few seconds after start and ends the program.
 #include <QApplication>
+#include <QTimer>
+
+#include <cstring>
 
 #include "shell/AdapterListing.h"
 #include "shell/DesktopOpener.h"
@@ -20,6 +26,13 @@ int main(int argc, char** argv) {
   seams.Prompt = &prompt;
   seams.Opener = &opener;
   TMainFrm window(seams);
+  if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
+    QString file = QString::fromLocal8Bit(argv[2]);
+    QTimer::singleShot(3000, &window, [&window, file] {
+      bool saved = window.grab().save(file);
+      QCoreApplication::exit(saved ? 0 : 1);
+    });
+  }
   // Without a chosen adapter the window has queued the quit that ends this loop at once.
   window.show();
   return app.exec();

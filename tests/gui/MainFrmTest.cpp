@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "devices/DeviceListModel.h"
+#include "shell/AdapterAuswahlDlg.h"
+#include "shell/DesktopOpener.h"
+#include "shell/GradientProgressBar.h"
+#include "shell/MainFrm.h"
+#include "shell/SplashFrm.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompt.h"
+
+namespace trelvix::shell {
+namespace {
+
+using testing::TRecordingHooks;
+using testing::TScriptedPrompt;
+
+class TFixedLister : public TAdapterLister {
+ public:
+  TAdapterListing Listing;
+  TAdapterListing List() override { return Listing; }
+};
+
+class TRecordingOpener : public TDesktopOpener {
+ public:
+  std::vector<std::string> Opened;
+  void OpenDocument(const std::string& path) override { Opened.push_back("doc " + path); }
+  void OpenUrl(const std::string& url) override { Opened.push_back("url " + url); }
+};
+
+TAdapterInfo Adapter(const std::string& name, int index, const std::string& ip, const std::string& mask) {
+  TAdapterInfo a;
+  a.Description = name;
+  a.Address = {0x02, 0, 0, 0, 0, static_cast<std::uint8_t>(index)};
+  a.AddressLength = 6;
+  a.Index = index;
+  a.IpAddressList = {{ip, mask}};
+  return a;
+}
+
+// Answers the next modal dialog by clicking the named button.
+void AnswerDialogWith(const char* button) {
+  QTimer::singleShot(0, [button] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    auto* b = modal->findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr);
+    b->click();
+  });
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  TFixedLister lister;
+  TScriptedPrompt prompt;
+  TRecordingOpener opener;
+  TRecordingHooks hooks;
+  std::unique_ptr<TMainFrm> window;
+
+  void SetUp() override {
+    QSettings("ZEL", "Trelvix").clear();
+    lister.Listing.Adapters = {Adapter("lo", 1, "127.0.0.1", "255.0.0.0")};
+  }
+  void TearDown() override { window.reset(); }
+
+  TMainFrm& Open() {
+    TMainFrmSeams seams;
+    seams.Adapters = &lister;
+    seams.Prompt = &prompt;
+    seams.Opener = &opener;
+    seams.Sequences = &hooks;
+    seams.ShowSplash = false;
+    window = std::make_unique<TMainFrm>(seams);
+    window->show();
+    return *window;
+  }
+
+  void AddRow(const std::string& ip, const std::string& state) {
+    auto& t = window->MD_XPort;
+    t.Append();
+    t.SetString(devices::TField::IpAdr, ip);
+    t.SetInteger(devices::TField::IpDword, devices::IpDwordOf(ip));
+    t.SetString(devices::TField::State, state);
+    t.Post();
+  }
+};
+
+TEST_F(MainWindow, OneAdapterStartsSearchingWithoutTheDialog) {
+  TMainFrm& w = Open();
+  EXPECT_EQ(w.windowTitle(), "Trelvix V4.0 Build 1");
+  EXPECT_EQ(w.ED_Network->text(), "127.255.255.255");
+  EXPECT_EQ(w.AdapterAuswahlDlg()->SG_Adapters->item(0, 0), nullptr) << "the dialog was not filled";
+  EXPECT_FALSE(w.Terminated());
+  EXPECT_EQ(w.State.FSearchZustand, 1);
+  EXPECT_EQ(w.State.BCSearchZustand, 3);
+  EXPECT_EQ(w.State.AdditionalScans, 2);
+  EXPECT_GE(w.State.WMXOSSessionID, 0);
+  EXPECT_LE(w.State.WMXOSSessionID, 65534);
+  EXPECT_EQ(w.UDPServer1.BindingIP(), "127.0.0.1");
+  EXPECT_EQ(w.UDPServer1.Port(), "30718");
+  EXPECT_GE(w.minimumWidth(), 600);
+  EXPECT_GE(w.minimumHeight(), 350);
+}
+
+TEST_F(MainWindow, SeveralAdaptersAskAndCancelEndsTheProgram) {
+  lister.Listing.Adapters.push_back(Adapter("eth9", 7, "10.1.2.3", "255.255.0.0"));
+  AnswerDialogWith("Button1");
+  TMainFrm& w = Open();
+  EXPECT_TRUE(w.Terminated());
+  EXPECT_EQ(w.AdapterAuswahlDlg()->AdapterIndex(), -1);
+  EXPECT_EQ(w.AdapterAuswahlDlg()->Network(), "");
+  EXPECT_EQ(w.State.FSearchZustand, 0) << "no search without an adapter";
+  EXPECT_EQ(w.AdapterAuswahlDlg()->windowTitle(), "Choose Adapter");
+  EXPECT_EQ(w.AdapterAuswahlDlg()->SG_Adapters->rowCount(), 2);
+  EXPECT_TRUE(w.AdapterAuswahlDlg()->SG_Adapters->horizontalHeader()->isHidden());
+}
+
+TEST_F(MainWindow, OkWithoutAClickTakesTheFirstRow) {
+  lister.Listing.Adapters.push_back(Adapter("eth9", 7, "10.1.2.3", "255.255.0.0"));
+  AnswerDialogWith("Button2");
+  TMainFrm& w = Open();
+  EXPECT_FALSE(w.Terminated());
+  EXPECT_EQ(w.AdapterAuswahlDlg()->AdapterIndex(), 1);
+  EXPECT_EQ(w.ED_Network->text(), "127.255.255.255");
+}
+
+TEST_F(MainWindow, ControlsFollowBusyAndIdle) {
+  TMainFrm& w = Open();
+  w.Timer1Timer();  // searching
+  EXPECT_FALSE(w.BT_SearchAll->isEnabled());
+  EXPECT_FALSE(w.DG_DeviceList->isEnabled());
+  for (QMenu* m : {w.MenuFile, w.MenuSearch, w.MenuSetup, w.MenuSpecial, w.MenuHelp}) {
+    EXPECT_FALSE(m->menuAction()->isEnabled()) << m->title().toStdString();
+  }
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+
+  AddRow("10.0.0.5", "Unreachable");
+  AddRow("192.168.1.20", "Ok");
+  AddRow("192.168.1.7", "Error");
+  w.State.FSearchZustand = 0;
+  w.State.BCSearchZustand = 0;
+  w.Timer1Timer();
+  EXPECT_TRUE(w.BT_SearchAll->isEnabled());
+  EXPECT_TRUE(w.DG_DeviceList->isEnabled());
+  for (QMenu* m : {w.MenuFile, w.MenuSearch, w.MenuSetup, w.MenuSpecial, w.MenuHelp}) {
+    EXPECT_TRUE(m->menuAction()->isEnabled());
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(w.BT_Apply->isEnabled()) << "nothing was changed";
+  // Sorted on the change to idle, first row selected in the grid.
+  auto* model = w.DG_DeviceList->model();
+  EXPECT_EQ(model->index(0, 0).data().toString(), "192.168.1.7");
+  EXPECT_EQ(model->index(2, 0).data().toString(), "10.0.0.5");
+  ASSERT_EQ(w.DG_DeviceList->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(w.DG_DeviceList->selectionModel()->selectedRows()[0].row(), 0);
+  // The State colours, in the row order the user sees.
+  const int state = static_cast<int>(devices::TDeviceColumn::State);
+  EXPECT_EQ(model->index(0, state).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+  EXPECT_EQ(model->index(1, state).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 128, 0));
+  EXPECT_EQ(model->index(2, state).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 140, 0));
+
+  // A row the user selects becomes the table's current row.
+  w.DG_DeviceList->selectRow(2);
+  EXPECT_EQ(w.MD_XPort.AsString(devices::TField::IpAdr), "10.0.0.5");
+}
+
+TEST_F(MainWindow, ProgressBarCountsAWaitAndErrorsGoToTheStatusLine) {
+  TMainFrm& w = Open();
+  w.State.SearchTimeout = kTicksPerSecond;
+  std::vector<int> shown;
+  for (int i = 0; i < kTicksPerSecond - 1; ++i) {
+    w.Timer1Timer();
+    shown.push_back(w.Progress());
+  }
+  std::vector<int> expected;
+  for (int p = 5; p < 100; p += 5) expected.push_back(p);
+  EXPECT_EQ(shown, expected);
+
+  hooks.ThrowIn = "XPortSearchStep";
+  w.Timer1Timer();
+  EXPECT_EQ(w.StatusText(), "Network-Error: socket gone");
+  EXPECT_EQ(w.Progress(), 0);
+  QTest::mouseClick(w.StatusBar1, Qt::LeftButton);
+  EXPECT_EQ(w.StatusText(), "");
+}
+
+TEST_F(MainWindow, WebSetupAndManual) {
+  TMainFrm& w = Open();
+  w.WEBSetup1Click();
+  EXPECT_TRUE(opener.Opened.empty()) << "an empty table opens nothing";
+  AddRow("10.0.0.5", "Unreachable");
+  w.WEBSetup1Click();
+  EXPECT_EQ(opener.Opened, std::vector<std::string>{"url http://10.0.0.5"});
+
+  w.Manual1Click();
+  std::string expected = TMainFrm::ManualPath(QCoreApplication::applicationFilePath().toStdString());
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{"File not found\r" + expected});
+}
+
+TEST(ManualPath, OnlyTheFileNameLosesItsExtension) {
+  EXPECT_EQ(TMainFrm::ManualPath("/opt/trelvix-4.0/bin/trelvix"), "/opt/trelvix-4.0/bin/trelvix.pdf");
+  EXPECT_EQ(TMainFrm::ManualPath("C:/Program Files/Trelvix/Trelvix.exe"),
+            "C:/Program Files/Trelvix/Trelvix.pdf");
+  EXPECT_EQ(TMainFrm::ManualPath("/usr/bin/a.b.c"), "/usr/bin/a.b.pdf");
+}
+
+TEST_F(MainWindow, ColumnOrderPersistsAndWidthsAreResetAtEveryStart) {
+  {
+    TMainFrm& w = Open();
+    QHeaderView* header = w.DG_DeviceList->horizontalHeader();
+    header->moveSection(header->visualIndex(0), 3);
+    header->resizeSection(1, 333);
+    w.close();
+    window.reset();
+  }
+  TMainFrm& w = Open();
+  QHeaderView* header = w.DG_DeviceList->horizontalHeader();
+  EXPECT_EQ(header->visualIndex(0), 3) << "the moved column stays where it was put";
+  for (int c = 0; c < devices::kDeviceColumnCount; ++c) {
+    EXPECT_EQ(header->sectionSize(c), devices::kDeviceColumns[static_cast<size_t>(c)].DefaultWidth) << c;
+  }
+}
+
+TEST(Splash, StaysOpaqueThenFadesAndFreesItself) {
+  QPointer<TSplashFrm> splash = TSplashFrm::Execute();
+  ASSERT_FALSE(splash.isNull());
+  EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(splash->size(), QSize(470, 303));
+  QTRY_VERIFY(splash && splash->TimCnt > 0);
+  if (splash && splash->TimCnt <= TSplashFrm::kOpaqueTicks) {
+    EXPECT_EQ(splash->Alpha(), 255);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 10000);
+}
+
+}  // namespace
+}  // namespace trelvix::shell
