@@ -5,11 +5,11 @@
 
 #include <QApplication>
 
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "shell/AdapterListing.h"
 #include "shell/DesktopOpener.h"

@@ -15,12 +15,16 @@
 
 #include <memory>
 
+#include "devices/ArpCache.h"
 #include "devices/DeviceListModel.h"
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/DesktopOpener.h"
 #include "shell/GradientProgressBar.h"
 #include "shell/MainFrm.h"
+#include "shell/QtPrompt.h"
 #include "shell/SplashFrm.h"
+#include "support/NetnsSegment.h"
+#include "support/PlainUdp.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompt.h"
 
@@ -43,7 +47,8 @@ class TRecordingOpener : public TDesktopOpener {
   void OpenUrl(const std::string& url) override { Opened.push_back("url " + url); }
 };
 
-TAdapterInfo Adapter(const std::string& name, int index, const std::string& ip, const std::string& mask) {
+TAdapterInfo Adapter(const std::string& name, int index, const std::string& ip,
+                     const std::string& mask) {
   TAdapterInfo a;
   a.Description = name;
   a.Address = {0x02, 0, 0, 0, 0, static_cast<std::uint8_t>(index)};
@@ -64,12 +69,22 @@ void AnswerDialogWith(const char* button) {
   });
 }
 
+class TRecordingArp : public devices::TArpCache {
+ public:
+  std::vector<int> Flushed;
+  int Flush(int interfaceIndex) override {
+    Flushed.push_back(interfaceIndex);
+    return 0;
+  }
+};
+
 class MainWindow : public ::testing::Test {
  protected:
   TFixedLister lister;
   TScriptedPrompt prompt;
   TRecordingOpener opener;
   TRecordingHooks hooks;
+  TRecordingArp arp;
   std::unique_ptr<TMainFrm> window;
 
   void SetUp() override {
@@ -84,6 +99,7 @@ class MainWindow : public ::testing::Test {
     seams.Prompt = &prompt;
     seams.Opener = &opener;
     seams.Sequences = &hooks;
+    seams.Arp = &arp;
     seams.ShowSplash = false;
     window = std::make_unique<TMainFrm>(seams);
     window->show();
@@ -170,9 +186,12 @@ TEST_F(MainWindow, ControlsFollowBusyAndIdle) {
   EXPECT_EQ(w.DG_DeviceList->selectionModel()->selectedRows()[0].row(), 0);
   // The State colours, in the row order the user sees.
   const int state = static_cast<int>(devices::TDeviceColumn::State);
-  EXPECT_EQ(model->index(0, state).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
-  EXPECT_EQ(model->index(1, state).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 128, 0));
-  EXPECT_EQ(model->index(2, state).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 140, 0));
+  EXPECT_EQ(model->index(0, state).data(Qt::BackgroundRole).value<QBrush>().color(),
+            QColor(255, 0, 0));
+  EXPECT_EQ(model->index(1, state).data(Qt::BackgroundRole).value<QBrush>().color(),
+            QColor(0, 128, 0));
+  EXPECT_EQ(model->index(2, state).data(Qt::BackgroundRole).value<QBrush>().color(),
+            QColor(255, 140, 0));
 
   // A row the user selects becomes the table's current row.
   w.DG_DeviceList->selectRow(2);
@@ -208,12 +227,66 @@ TEST_F(MainWindow, WebSetupAndManual) {
   EXPECT_EQ(opener.Opened, std::vector<std::string>{"url http://10.0.0.5"});
 
   w.Manual1Click();
-  std::string expected = TMainFrm::ManualPath(QCoreApplication::applicationFilePath().toStdString());
+  std::string expected =
+      TMainFrm::ManualPath(QCoreApplication::applicationFilePath().toStdString());
   EXPECT_EQ(prompt.Shown, std::vector<std::string>{"File not found\r" + expected});
 }
 
+TEST_F(MainWindow, DoubleClickOnARowOpensItsWebPage) {
+  TMainFrm& w = Open();
+  AddRow("192.168.5.20", "Unreachable");
+  w.State.FSearchZustand = 0;
+  w.State.BCSearchZustand = 0;
+  w.Timer1Timer();  // idle: the grid takes clicks again
+  w.DG_DeviceList->resize(800, 300);
+  QRect cell = w.DG_DeviceList->visualRect(w.DG_DeviceList->model()->index(0, 0));
+  // A real double click: press and release, then the second press.
+  QTest::mouseClick(w.DG_DeviceList->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(w.DG_DeviceList->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(opener.Opened, std::vector<std::string>{"url http://192.168.5.20"});
+}
+
+TEST_F(MainWindow, EndingFlushesTheChosenInterfaceOnlyWhenOneWasChosen) {
+  lister.Listing.Adapters = {Adapter("eth3", 3, "127.0.0.1", "255.0.0.0")};
+  Open();
+  window.reset();
+  EXPECT_EQ(arp.Flushed, std::vector<int>{3});
+
+  arp.Flushed.clear();
+  lister.Listing.Adapters.push_back(Adapter("eth9", 9, "10.1.2.3", "255.255.0.0"));
+  AnswerDialogWith("Button1");
+  Open();
+  window.reset();
+  EXPECT_TRUE(arp.Flushed.empty()) << "after a cancel there is no interface to flush";
+}
+
+TEST_F(MainWindow, ReceivedDatagramsReachTheDispatcher) {
+  TRELVIX_REQUIRE_SEGMENT(segment, 1);
+  lister.Listing.Adapters = {Adapter("eth0", 2, segment->PcAddress(), segment->Netmask())};
+  testing::TNetnsSegment::RunIn(segment->PcNamespace(), [&] { Open(); });
+  ASSERT_TRUE(window->UDPServer1.Active());
+  window->State.FSearchZustand = 3;  // the XPort search waits for query replies
+
+  std::unique_ptr<testing::TPlainUdp> controller;
+  testing::TNetnsSegment::RunIn(segment->ControllerNamespace(0), [&] {
+    controller = std::make_unique<testing::TPlainUdp>(segment->ControllerAddress(0), 30718);
+  });
+  std::string reply(30, '\0');
+  reply[3] = static_cast<char>(0xF7);
+  ASSERT_TRUE(controller->SendTo(segment->BroadcastAddress(), 30718, reply));
+  QTRY_VERIFY(!hooks.Calls.empty() && hooks.Calls.back().rfind("Decode", 0) == 0);
+  EXPECT_EQ(hooks.Calls.back(), "DecodeDeviceQueryReply " + segment->ControllerAddress(0));
+}
+
+TEST(QtPrompt, LineBreaksOfTheProgramsTextsBecomeNewlines) {
+  EXPECT_EQ(TQtPrompt::DisplayText("File not found\r/opt/x.pdf"), "File not found\n/opt/x.pdf");
+  EXPECT_EQ(TQtPrompt::DisplayText("a\r\nb\n\rc\rd"), "a\nb\nc\nd");
+  EXPECT_EQ(TQtPrompt::DisplayText("<b>not bold</b>"), "<b>not bold</b>");
+}
+
 TEST(ManualPath, OnlyTheFileNameLosesItsExtension) {
-  EXPECT_EQ(TMainFrm::ManualPath("/opt/trelvix-4.0/bin/trelvix"), "/opt/trelvix-4.0/bin/trelvix.pdf");
+  EXPECT_EQ(TMainFrm::ManualPath("/opt/trelvix-4.0/bin/trelvix"),
+            "/opt/trelvix-4.0/bin/trelvix.pdf");
   EXPECT_EQ(TMainFrm::ManualPath("C:/Program Files/Trelvix/Trelvix.exe"),
             "C:/Program Files/Trelvix/Trelvix.pdf");
   EXPECT_EQ(TMainFrm::ManualPath("/usr/bin/a.b.c"), "/usr/bin/a.b.pdf");
@@ -232,7 +305,8 @@ TEST_F(MainWindow, ColumnOrderPersistsAndWidthsAreResetAtEveryStart) {
   QHeaderView* header = w.DG_DeviceList->horizontalHeader();
   EXPECT_EQ(header->visualIndex(0), 3) << "the moved column stays where it was put";
   for (int c = 0; c < devices::kDeviceColumnCount; ++c) {
-    EXPECT_EQ(header->sectionSize(c), devices::kDeviceColumns[static_cast<size_t>(c)].DefaultWidth) << c;
+    EXPECT_EQ(header->sectionSize(c), devices::kDeviceColumns[static_cast<size_t>(c)].DefaultWidth)
+        << c;
   }
 }
 
