@@ -16,8 +16,10 @@
 
 #include <array>
 
+#include "devices/ApplyCommand.h"
 #include "devices/ArpCache.h"
 #include "devices/DeviceListModel.h"
+#include "devices/ParameterEditor.h"
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/GradientProgressBar.h"
 #include "shell/PendingSequences.h"
@@ -68,6 +70,7 @@ void TMainFrm::FormCreate() {
   State.BCSearchZustand = 0;
   State.BCUpdateZustand = 0;
   State.BCDefaultZustand = 0;
+  Editor->FormCreate();
   State.WMXOSSessionID = static_cast<int>(QRandomGenerator::securelySeeded().bounded(65535));
 }
 
@@ -142,6 +145,10 @@ void TMainFrm::Timer1Timer() {
 
 void TMainFrm::BT_SearchAllClick() {
   FDriver->BT_SearchAllClick();
+}
+
+void TMainFrm::BT_ApplyClick() {
+  devices::BT_ApplyClick(*Editor, MD_XPort, State, *FSeams.Prompt, [this] { StatusBar1->clear(); });
 }
 
 void TMainFrm::UDPServer1DataReceived() {

@@ -26,6 +26,7 @@ class QWidget;
 namespace trelvix::devices {
 class TArpCache;
 class TDeviceListModel;
+class TParameterEditor;
 }  // namespace trelvix::devices
 
 namespace trelvix::shell {
@@ -65,6 +66,7 @@ class TMainFrm : public QMainWindow, public TShellView, private devices::TDevice
 
   // Handlers.
   void BT_SearchAllClick();
+  void BT_ApplyClick();
   void Exit1Click();
   void Manual1Click();
   void WEBSetup1Click();
@@ -125,6 +127,7 @@ class TMainFrm : public QMainWindow, public TShellView, private devices::TDevice
   QPushButton* BT_Apply = nullptr;
   QTableView* DG_DeviceList = nullptr;
   QWidget* EditorPanel = nullptr;
+  devices::TParameterEditor* Editor = nullptr;
   TGradientProgressBar* JvProgressBar1 = nullptr;
   QLabel* StatusBar1 = nullptr;
   QMenu* MenuFile = nullptr;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "devices/DeviceListModel.h"
+#include "devices/ParameterEditor.h"
 #include "shell/GradientProgressBar.h"
 #include "shell/MainFrm.h"
 #include "shell/StateCellDelegate.h"
@@ -93,16 +94,10 @@ void TMainFrm::BuildLayout() {
                    });
   column->addWidget(DG_DeviceList, 1);
 
-  // The editor's place; its controls come with the parameter editor.
-  EditorPanel = new QWidget(central);
-  EditorPanel->setObjectName("EditorPanel");
-  EditorPanel->setFixedHeight(102);
-  auto* editorRow = new QHBoxLayout(EditorPanel);
-  editorRow->addStretch();
-  BT_Apply = new QPushButton("&Apply", EditorPanel);
-  BT_Apply->setObjectName("BT_Apply");
-  BT_Apply->setEnabled(false);
-  editorRow->addWidget(BT_Apply, 0, Qt::AlignBottom | Qt::AlignRight);
+  Editor = new devices::TParameterEditor(MD_XPort, State, *FSeams.Prompt, central);
+  EditorPanel = Editor;
+  BT_Apply = Editor->BT_Apply;
+  QObject::connect(BT_Apply, &QPushButton::clicked, this, [this] { BT_ApplyClick(); });
   column->addWidget(EditorPanel);
 
   auto* bottom = new QWidget(central);

@@ -1,0 +1,70 @@
+#include "devices/ApplyCommand.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "devices/HostNameRule.h"
+
+namespace trelvix::devices {
+namespace {
+
+constexpr int kUdp = 0;
+constexpr int kTcpServer = 1;
+constexpr int kTcpClient = 2;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool IsZero(const TEditorValues& editor, TAddressField field) {
+  return editor.AddressText(field) == "0.0.0.0";
+}
+
+std::string ConfirmText(const TDeviceTable& table) {
+  return "Apply new Network configuration to " + table.AsString(TField::IpAdr) + " (" +
+         table.AsString(TField::MACAddress) + ")";
+}
+
+}  // namespace
+
+void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, shell::TMainState& state,
+                   shell::TPrompt& prompt, const std::function<void()>& clearStatus) {
+  clearStatus();
+  if ((IsZero(editor, TAddressField::NetMask) || IsZero(editor, TAddressField::IpAdr)) &&
+      !editor.DhcpChecked()) {
+    prompt.Message(kApplyZeroAddress);
+    return;
+  }
+  const int protocol = editor.EthProtocolIndex();
+  const bool remoteHostSet = !IsZero(editor, TAddressField::RemoteHost);
+  if (protocol == kTcpClient && !remoteHostSet) {
+    prompt.Message(kApplyM1);
+    return;
+  }
+  if (protocol == kUdp && remoteHostSet && !prompt.Confirm(kApplyM2)) return;
+
+  if (IsXPortDevice(table)) {
+    if (table.AsString(TField::State) != kStateOk) {
+      prompt.Message(kApplyUnreachable);
+      return;
+    }
+    if (prompt.Confirm(ConfirmText(table))) state.UpdateZustand = 1;
+    return;
+  }
+
+  if (protocol == kTcpServer && remoteHostSet && !prompt.Confirm(kApplyM3)) return;
+  const std::string type = Lower(TrimBlanks(table.AsString(TField::Type)));
+  const std::string host = Lower(editor.HostNameText());
+  if (host == "wmx-" + type || host == "wmx-panel") {
+    if (prompt.Confirm(kApplyM4)) {
+      std::string mac = table.AsString(TField::MACAddress);
+      mac.erase(std::remove(mac.begin(), mac.end(), '-'), mac.end());
+      editor.SetHostNameText("wm-" + Lower(mac));
+    }
+  }
+  if (prompt.Confirm(ConfirmText(table))) state.BCUpdateZustand = 1;
+}
+
+}  // namespace trelvix::devices

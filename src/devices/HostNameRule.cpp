@@ -1,0 +1,26 @@
+#include "devices/HostNameRule.h"
+
+#include <regex>
+
+namespace trelvix::devices {
+
+std::string TrimBlanks(const std::string& text) {
+  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && isBlank(text[first])) ++first;
+  while (last > first && isBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+std::optional<std::string> HostNameError(const std::string& typed) {
+  const std::string name = TrimBlanks(typed);
+  if (name.empty()) return kHostNameEmpty;
+  if (name.size() > 15) return kHostNameTooLong;
+  // A leading hyphen, or any character outside a-z, 0-9, '-' and '.'; case matters.
+  static const std::regex illegal(R"(^([\-])|([^a-z0-9\-\.]+))");
+  if (std::regex_search(name, illegal)) return kHostNameIllegal;
+  return std::nullopt;
+}
+
+}  // namespace trelvix::devices
