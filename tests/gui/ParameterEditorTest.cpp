@@ -1,0 +1,365 @@
+// The parameter editor through its real widgets, and the Apply command on
+// top of it, with scripted prompts.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+#include "devices/ApplyCommand.h"
+#include "devices/HostNameRule.h"
+#include "devices/IpAddressEdit.h"
+#include "devices/ParameterEditor.h"
+#include "support/ScriptedPrompt.h"
+
+namespace trelvix::devices {
+namespace {
+
+using testing::TScriptedPrompt;
+
+struct TRow {
+  std::string Type = "X5";
+  std::string Ip = "10.0.0.5";
+  std::string Mac = "00-1A-2B-3C-4D-5E";
+  std::string State = "Ok";
+  bool Dhcp = false;
+  std::string StoredIP = "10.0.0.5";
+  std::string Netmask = "255.255.255.0";
+  std::string Gateway = "10.0.0.1";
+  std::string RemoteHost = "0.0.0.0";
+  int LocalPort = 10001;
+  int RemotePort = 10001;
+  std::string Hostname;
+  int EthProtocol = -1;
+};
+
+void LeaveField(QWidget* w) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(w, &out);
+}
+
+QStringList Entries(const QComboBox* box) {
+  QStringList out;
+  for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+  return out;
+}
+
+class Editor : public ::testing::Test {
+ protected:
+  TDeviceTable table;
+  shell::TMainState state;
+  TScriptedPrompt prompt;
+  TParameterEditor editor{table, state, prompt};
+
+  void SetUp() override { editor.FormCreate(); }
+
+  void Show(const TRow& r) {
+    table.Empty();
+    table.Append();
+    table.SetString(TField::Type, r.Type);
+    table.SetString(TField::IpAdr, r.Ip);
+    table.SetString(TField::MACAddress, r.Mac);
+    table.SetString(TField::State, r.State);
+    table.SetBoolean(TField::DHCP, r.Dhcp);
+    table.SetString(TField::StoredIP, r.StoredIP);
+    table.SetString(TField::Netmask, r.Netmask);
+    table.SetString(TField::Gateway, r.Gateway);
+    table.SetString(TField::RemoteHost, r.RemoteHost);
+    table.SetInteger(TField::LocalPort, r.LocalPort);
+    table.SetInteger(TField::RemotePort, r.RemotePort);
+    table.SetString(TField::Hostname, r.Hostname);
+    table.SetInteger(TField::EthProtocol, r.EthProtocol);
+    table.Post();
+  }
+  static TRow Wmx() {
+    TRow r;
+    r.Type = "WMX-200";
+    r.Hostname = "press-7";
+    r.EthProtocol = 0;
+    return r;
+  }
+  void Apply() {
+    BT_ApplyClick(editor, table, state, prompt, [] {});
+  }
+};
+
+TEST_F(Editor, LoadsEachFamilyWithItsOwnControls) {
+  Show(TRow{});
+  EXPECT_EQ(editor.ED_IpAdr->text(), "10.0.0.5");
+  EXPECT_EQ(editor.SE_Localport->value(), 10001);
+  EXPECT_EQ(editor.LB_LocalPort->text(), "Local Port:");
+  EXPECT_FALSE(editor.CB_RemotePort->isHidden());
+  EXPECT_TRUE(editor.ED_HostName->isHidden());
+  EXPECT_TRUE(editor.CB_ethProtocol->isHidden());
+  EXPECT_EQ(editor.CB_ethProtocol->currentText(), "UDP");
+  EXPECT_FALSE(state.Changed) << "a freshly loaded row never counts as changed";
+
+  TRow w = Wmx();
+  w.EthProtocol = 1;
+  w.Dhcp = true;
+  Show(w);
+  EXPECT_EQ(editor.LB_LocalPort->text(), "Port");
+  EXPECT_TRUE(editor.CB_RemotePort->isHidden());
+  EXPECT_FALSE(editor.ED_HostName->isHidden());
+  EXPECT_FALSE(editor.CB_ethProtocol->isHidden());
+  EXPECT_EQ(editor.CB_ethProtocol->currentText(), "TCP Server");
+  EXPECT_EQ(editor.ED_HostName->text(), "press-7");
+  EXPECT_FALSE(editor.ED_IpAdr->isEnabled()) << "DHCP on: no fixed address";
+  EXPECT_TRUE(editor.ED_RemoteHost->isEnabled());
+
+  // Selecting a row whose protocol is outside 0..2 leaves the list as the
+  // previously shown row left it.
+  table.Append();
+  table.SetString(TField::Type, "WMX-200");
+  table.SetInteger(TField::EthProtocol, 3);
+  table.Post();
+  table.MoveTo(0);
+  EXPECT_EQ(editor.CB_ethProtocol->currentText(), "TCP Server");
+  table.MoveTo(1);
+  EXPECT_FALSE(editor.CB_ethProtocol->isHidden());
+  EXPECT_EQ(editor.CB_ethProtocol->currentText(), "TCP Server");
+
+  table.Empty();
+  EXPECT_EQ(editor.ED_IpAdr->text(), "");
+  EXPECT_EQ(editor.SE_Localport->value(), 0);
+  EXPECT_EQ(editor.CB_RemotePort->currentText(), "0");
+  EXPECT_FALSE(editor.CB_Dhcp->isChecked());
+}
+
+TEST_F(Editor, RemotePortEntriesFollowTheRowAndTheTypedLocalPort) {
+  const struct {
+    int local, remote;
+    QStringList entries;
+    QString selected;
+  } rows[] = {
+      {10001, 10001, {"10001", "0"}, "10001"}, {10001, 0, {"10001", "0"}, "0"}, {0, 0, {"0"}, "0"}};
+  for (const auto& c : rows) {
+    TRow r;
+    r.LocalPort = c.local;
+    r.RemotePort = c.remote;
+    Show(r);
+    EXPECT_EQ(Entries(editor.CB_RemotePort), c.entries) << c.local << "/" << c.remote;
+    EXPECT_EQ(editor.CB_RemotePort->currentText(), c.selected);
+  }
+
+  for (int selected : {0, 1}) {
+    Show(TRow{});
+    editor.CB_RemotePort->setCurrentIndex(selected);
+    QLineEdit* typing = editor.SE_Localport->findChild<QLineEdit*>();
+    typing->selectAll();
+    QTest::keyClicks(typing, "2000");
+    EXPECT_EQ(editor.SE_Localport->value(), 2000);
+    EXPECT_EQ(Entries(editor.CB_RemotePort), (QStringList{"2000", "0"}));
+    EXPECT_EQ(editor.CB_RemotePort->currentIndex(), selected);
+    EXPECT_TRUE(state.Changed);
+  }
+}
+
+TEST_F(Editor, LocalPortBelow1024IsRefusedAndRestored) {
+  for (int port : {80, 1024, 65535}) {
+    Show(TRow{});
+    prompt.Shown.clear();
+    editor.SE_Localport->setValue(port);
+    LeaveField(editor.SE_Localport);
+    if (port < 1024) {
+      EXPECT_EQ(prompt.Shown, std::vector<std::string>{
+                                  "Error local port! Valid values are between 1024 and 65535."});
+      EXPECT_EQ(editor.SE_Localport->value(), 10001) << "the row's port is back";
+    } else {
+      EXPECT_TRUE(prompt.Shown.empty()) << port;
+      EXPECT_EQ(editor.SE_Localport->value(), port);
+    }
+  }
+}
+
+TEST_F(Editor, ZeroAddressOrMaskIsReportedOnlyWithoutDhcp) {
+  for (bool dhcp : {false, true}) {
+    TRow r;
+    r.Dhcp = dhcp;
+    Show(r);
+    prompt.Shown.clear();
+    editor.ED_IpAdr->setText("0.0.0.0");
+    editor.ED_NetMask->setText("0.0.0.0");
+    LeaveField(editor.ED_IpAdr);
+    LeaveField(editor.ED_NetMask);
+    if (dhcp) {
+      EXPECT_TRUE(prompt.Shown.empty());
+    } else {
+      EXPECT_EQ(prompt.Shown,
+                (std::vector<std::string>{
+                    "Error IP-Address! 0.0.0.0 is NOT a valid address. Please change it!",
+                    "Error netmask! 0.0.0.0 is NOT a valid mask. Please change it!"}));
+    }
+    EXPECT_EQ(editor.ED_IpAdr->text(), "0.0.0.0") << "the value stays";
+  }
+}
+
+TEST_F(Editor, HostNamesAreCheckedWhenLeft) {
+  const std::string illegal =
+      "Error hostname! Hostname contains illegal characters. \rOnly a-z, 0-9, \".\" and \"-\" "
+      "allowed. \"-\" ist NOT allowed as first character!";
+  const struct {
+    const char* typed;
+    std::string message;  // empty: passes
+  } cases[] = {
+      {"node-1", ""},
+      {"a.b-c", ""},
+      {"abc123456789012", ""},
+      {"  abc  ", ""},
+      {"-abc", illegal},
+      {"Abc", illegal},
+      {"ab c", illegal},
+      {"ab_c", illegal},
+      {"abc1234567890123",
+       "Error hostname! Hostname is only allowed to be max. 15 characters long."},
+      {"", "Error hostname! Hostname must not be empty or just blanks."},
+      {"   ", "Error hostname! Hostname must not be empty or just blanks."},
+  };
+  for (const auto& c : cases) {
+    Show(Wmx());
+    prompt.Shown.clear();
+    editor.ED_HostName->setText(c.typed);
+    LeaveField(editor.ED_HostName);
+    if (c.message.empty()) {
+      EXPECT_TRUE(prompt.Shown.empty()) << c.typed;
+      EXPECT_EQ(editor.ED_HostName->text().toStdString(), c.typed) << "kept as typed";
+    } else {
+      EXPECT_EQ(prompt.Shown, std::vector<std::string>{c.message}) << c.typed;
+      EXPECT_EQ(editor.ED_HostName->text(), "press-7") << c.typed;
+    }
+  }
+}
+
+TEST_F(Editor, HostNameOver64CharactersIsResetAtOnce) {
+  Show(Wmx());
+  editor.ED_HostName->setText(QString(64, 'a'));
+  EXPECT_TRUE(prompt.Shown.empty());
+  editor.ED_HostName->setText(QString(65, 'a'));
+  EXPECT_EQ(prompt.Shown,
+            std::vector<std::string>{"Hostname too long, only 64 characters "
+                                     "allowed!\rHostname is reset to initial value."});
+  EXPECT_EQ(editor.ED_HostName->text(), "press-7");
+}
+
+TEST_F(Editor, AddressFieldsReadPartByPart) {
+  const struct {
+    const char* text;
+    const char* read;
+  } cases[] = {{"192.168.1.20", "192.168.1.20"},
+               {"", "0.0.0.0"},
+               {"10.1", "10.1.0.0"},
+               {"10..3.", "10.0.3.0"},
+               {"999.1.1.1", "255.1.1.1"}};
+  for (const auto& c : cases) {
+    editor.ED_Gateway->setText(c.text);
+    EXPECT_EQ(editor.AddressText(TAddressField::Gateway), c.read) << c.text;
+  }
+}
+
+struct TApplyCase {
+  const char* name;
+  TRow row;
+  std::function<void(TParameterEditor&)> edit;
+  std::deque<bool> answers;
+  std::vector<std::string> shown;
+  int update;    // UpdateZustand afterwards
+  int bcUpdate;  // BCUpdateZustand afterwards
+};
+
+TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
+  const std::string confirm = "Apply new Network configuration to 10.0.0.5 (00-1A-2B-3C-4D-5E)";
+  TRow unreachable;
+  unreachable.State = "Unreachable";
+  TRow wmx = Wmx();
+  TRow wmxUnreachable = Wmx();
+  wmxUnreachable.State = "Unreachable";
+  TRow wmxAbc = Wmx();
+  wmxAbc.Type = " ABC ";
+  wmxAbc.Hostname = "WMX-Abc";
+  TRow panel = Wmx();
+  panel.Hostname = "wmx-PaNeL";
+  TRow dhcp;
+  dhcp.Dhcp = true;
+  auto setRemote = [](TParameterEditor& e) { e.ED_RemoteHost->setText("10.0.0.99"); };
+  auto zeroIp = [](TParameterEditor& e) { e.ED_IpAdr->setText("0.0.0.0"); };
+  const TApplyCase cases[] = {
+      {"zero address", TRow{}, zeroIp, {}, {kApplyZeroAddress}, 0, 0},
+      {"zero address with DHCP",
+       dhcp,
+       [](TParameterEditor& e) { e.ED_NetMask->setText("0.0.0.0"); },
+       {true},
+       {confirm},
+       1,
+       0},
+      {"xport", TRow{}, nullptr, {true}, {confirm}, 1, 0},
+      {"xport, cancelled", TRow{}, nullptr, {false}, {confirm}, 0, 0},
+      {"xport unreachable with remote host",
+       unreachable,
+       setRemote,
+       {true},
+       {kApplyM2, kApplyUnreachable},
+       0,
+       0},
+      {"cancel on M2 ends at once", TRow{}, setRemote, {false}, {kApplyM2}, 0, 0},
+      {"tcp client without remote host",
+       wmx,
+       [](TParameterEditor& e) { e.CB_ethProtocol->setCurrentIndex(2); },
+       {},
+       {kApplyM1},
+       0,
+       0},
+      {"cancel on M3 ends at once",
+       wmx,
+       [&](TParameterEditor& e) {
+         e.CB_ethProtocol->setCurrentIndex(1);
+         setRemote(e);
+       },
+       {false},
+       {kApplyM3},
+       0,
+       0},
+      {"wmx unreachable can be applied", wmxUnreachable, nullptr, {true}, {confirm}, 0, 1},
+      {"default name, OK", wmxAbc, nullptr, {true, true}, {kApplyM4, confirm}, 0, 1},
+      {"default name, cancel keeps it", wmxAbc, nullptr, {false, true}, {kApplyM4, confirm}, 0, 1},
+      {"panel name in any case", panel, nullptr, {false, false}, {kApplyM4, confirm}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(c.row);
+    if (c.edit) c.edit(editor);
+    state.Changed = true;
+    state.UpdateZustand = 0;
+    state.BCUpdateZustand = 0;
+    prompt.Shown.clear();
+    prompt.Answers = c.answers;
+    const std::string ipBefore = editor.ED_IpAdr->text().toStdString();
+    Apply();
+    EXPECT_EQ(prompt.Shown, c.shown);
+    EXPECT_EQ(state.UpdateZustand, c.update);
+    EXPECT_EQ(state.BCUpdateZustand, c.bcUpdate);
+    EXPECT_TRUE(state.Changed) << "Apply never clears it";
+    EXPECT_EQ(editor.ED_IpAdr->text().toStdString(), ipBefore);
+  }
+}
+
+TEST_F(Editor, AcceptedSuggestionRewritesTheHostName) {
+  TRow r = Wmx();
+  r.Type = "ABC";
+  r.Hostname = "WMX-Abc";
+  Show(r);
+  prompt.Answers = {true, false};
+  Apply();
+  EXPECT_EQ(editor.ED_HostName->text(), "wm-001a2b3c4d5e");
+  prompt.Answers = {false, false};
+  Show(r);
+  Apply();
+  EXPECT_EQ(editor.ED_HostName->text(), "WMX-Abc");
+}
+
+}  // namespace
+}  // namespace trelvix::devices
