@@ -22,7 +22,8 @@
 #include "devices/ParameterEditor.h"
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/GradientProgressBar.h"
-#include "shell/PendingSequences.h"
+#include "shell/DatagramSender.h"
+#include "shell/ProgramSequences.h"
 #include "shell/SplashFrm.h"
 
 namespace trelvix::shell {
@@ -37,8 +38,11 @@ QSettings LayoutSettings() {
 TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), FSeams(seams) {
   setObjectName("MainFrm");
   setWindowTitle("Trelvix");
+  FAdapterDlg = std::make_unique<TAdapterAuswahlDlg>(this);
   if (!FSeams.Sequences) {
-    FOwnSequences = std::make_unique<TPendingSequences>();
+    FSender = std::make_unique<TEndpointSender>(UDPServer1);
+    FOwnSequences = std::make_unique<TProgramSequences>(State, MD_XPort, *FSender,
+                                                        FAdapterDlg->Result, *this);
     FSeams.Sequences = FOwnSequences.get();
   }
   FModel = std::make_unique<devices::TDeviceListModel>(MD_XPort);
@@ -53,7 +57,6 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
   QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   FormCreate();
   Timer1.start();
-  FAdapterDlg = std::make_unique<TAdapterAuswahlDlg>(this);
 }
 
 TMainFrm::~TMainFrm() {

@@ -33,6 +33,7 @@ namespace trelvix::shell {
 
 class TAdapterAuswahlDlg;
 class TAdapterLister;
+class TDatagramSender;
 class TDesktopOpener;
 class TGradientProgressBar;
 class TPrompt;
@@ -110,6 +111,7 @@ class TMainFrm : public QMainWindow, public TShellView, private devices::TDevice
   void SetTimerEnabled(bool enabled) override;
 
   TMainFrmSeams FSeams;
+  std::unique_ptr<TDatagramSender> FSender;
   std::unique_ptr<TSequenceHooks> FOwnSequences;
   std::unique_ptr<devices::TDeviceListModel> FModel;
   std::unique_ptr<TCyclicDriver> FDriver;

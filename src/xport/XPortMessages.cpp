@@ -1,0 +1,66 @@
+#include "xport/XPortMessages.h"
+
+#include <algorithm>
+
+namespace trelvix::xport {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendHex(std::string& out, std::uint8_t byte) {
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
+}
+
+}  // namespace
+
+TBytes Request(std::uint8_t code) { return {0, 0, 0, code}; }
+
+TBytes RecordZeroWrite(std::span<const std::uint8_t> record) {
+  TBytes message = Request(kRecordZeroWrite);
+  message.insert(message.end(), record.begin(), record.end());
+  return message;
+}
+
+TBytes RecordWrite(int n, std::span<const std::uint8_t> record) {
+  TBytes message{0x00, 0x01, 0x00, static_cast<std::uint8_t>(0xC0 + n)};
+  message.insert(message.end(), record.begin(), record.end());
+  return message;
+}
+
+std::uint8_t RecordAck(int n) {
+  return n == 0 ? kRecordZeroAck : static_cast<std::uint8_t>(0xB0 + n);
+}
+
+bool IsReply(TDatagramView d, std::size_t length, std::uint8_t code) {
+  return d.size() == length && d[3] == code;
+}
+
+std::string MacText(TDatagramView reply) {
+  std::string text;
+  for (std::size_t i = 24; i < 30; ++i) {
+    if (i > 24) text += '-';
+    AppendHex(text, reply[i]);
+  }
+  return text;
+}
+
+std::string VersionText(TDatagramView reply) {
+  std::string text;
+  AppendHex(text, reply[7]);
+  text += '.';
+  AppendHex(text, reply[6]);
+  return text;
+}
+
+std::string TypeText(TDatagramView reply) {
+  return std::string{static_cast<char>(reply[8]), static_cast<char>(reply[9])};
+}
+
+std::string ExtVersionText(TDatagramView reply) {
+  auto first = reply.begin() + std::min<std::size_t>(16, reply.size());
+  auto end = std::find(first, reply.end(), std::uint8_t{0});
+  return "Ext. Version: " + std::string(first, end);
+}
+
+}  // namespace trelvix::xport

@@ -1,0 +1,119 @@
+#include "xport/XPortSearch.h"
+
+#include "xport/SetupRecord.h"
+#include "xport/XPortMessages.h"
+
+namespace trelvix::xport {
+
+using devices::TField;
+
+void TXPortSearch::SendDeviceQuery(const std::string& host) {
+  // Never the limited broadcast: only the chosen adapter's segment is searched.
+  FSender.Send(Request(kDeviceQuery), host.empty() ? FAdapter.Network : host);
+}
+
+void TXPortSearch::SendExtVersionQuery(const std::string& host) {
+  FSender.Send(Request(kExtVersionQuery), host);
+}
+
+void TXPortSearch::SendSetupRecordQuery(const std::string& host) {
+  FSender.Send(Request(kSetupRecordQuery), host);
+}
+
+void TXPortSearch::XPortSearchStep() {
+  shell::TMainState& s = FState;
+  switch (s.FSearchZustand) {
+    case 1:
+      s.SearchRepeat = s.AdditionalScans + 1;
+      s.FSearchZustand = 2;
+      break;
+    case 2:
+      SendDeviceQuery("");
+      s.SearchTimeout = shell::kTicksPerSecond;
+      s.FSearchZustand = 3;
+      break;
+    case 3:
+      if (s.SearchTimeout != 0) break;
+      if (s.SearchRepeat > 0) {
+        --s.SearchRepeat;
+        s.FSearchZustand = 2;
+      } else if (FTable.RecordCount() == 0) {
+        EndOfSearch();
+      } else {
+        s.AdditionalScans = 0;
+        for (std::size_t i = 0; i < FTable.RecordCount(); ++i) {
+          const devices::TDeviceRow& row = FTable.Row(i);
+          if (row.AsString(TField::State) == devices::kStateOk) {
+            SendExtVersionQuery(row.AsString(TField::IpAdr));
+          }
+        }
+        s.SearchTimeout = shell::kTicksPerSecond;
+        s.FSearchZustand = 5;
+      }
+      break;
+    case 5:
+      if (s.SearchTimeout != 0) break;
+      for (std::size_t i = 0; i < FTable.RecordCount(); ++i) {
+        SendSetupRecordQuery(FTable.Row(i).AsString(TField::IpAdr));
+      }
+      s.SearchTimeout = shell::kTicksPerSecond;
+      s.FSearchZustand = 7;
+      break;
+    case 7:
+      if (s.SearchTimeout != 0) break;
+      FTable.First();
+      EndOfSearch();
+      break;
+    default:
+      break;
+  }
+}
+
+void TXPortSearch::EndOfSearch() {
+  FState.FSearchZustand = 0;
+  FView.SetProgress(0);
+  if (FState.BCSearchZustand == 3) {
+    FState.BCSearchZustand = 1;
+  } else {
+    FView.SetSearchEnabled(true);
+  }
+}
+
+void TXPortSearch::DecodeDeviceQueryReply(shell::TDatagram d, const std::string& sender) {
+  if (FTable.Contains(sender)) return;
+  FTable.Append();
+  FTable.SetString(TField::IpAdr, sender);
+  FTable.SetInteger(TField::IpDword, devices::IpDwordOf(sender));
+  FTable.SetString(TField::State,
+                   devices::ReachabilityState(FAdapter.NetMask, FAdapter.Network, sender));
+  FTable.Post();
+  FTable.SetString(TField::MACAddress, MacText(d));
+  FTable.SetString(TField::Version, VersionText(d));
+  FTable.SetString(TField::Type, TypeText(d));
+  FTable.Post();
+}
+
+void TXPortSearch::DecodeExtVersionReply(shell::TDatagram d, const std::string& sender) {
+  if (!FTable.Locate(sender)) return;
+  FTable.SetString(TField::ExtVersion, ExtVersionText(d));
+  FTable.Post();
+}
+
+void TXPortSearch::DecodeSetupRecordReply(shell::TDatagram d, const std::string& sender) {
+  if (!FTable.Locate(sender)) return;
+  auto record = d.subspan(4, kRecordZeroSize);
+  TSetupValues v = DecodeSetupRecord(record);
+  FTable.SetBytes(TField::Setup0, record);
+  FTable.SetBoolean(TField::DHCP, v.Dhcp);
+  FTable.SetString(TField::Netmask, v.Netmask);
+  FTable.SetString(TField::StoredIP, v.StoredIP);
+  FTable.SetInteger(TField::LocalPort, v.LocalPort);
+  FTable.SetInteger(TField::RemotePort, v.RemotePort);
+  FTable.SetString(TField::Gateway, v.Gateway);
+  FTable.SetString(TField::RemoteHost, v.RemoteHost);
+  // The connection mode is not read back, so the editor hides the protocol list.
+  FTable.SetInteger(TField::EthProtocol, -1);
+  FTable.Post();
+}
+
+}  // namespace trelvix::xport

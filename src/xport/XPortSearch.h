@@ -1,0 +1,46 @@
+// The XPort search: broadcasts the device query a few times, then asks each
+// controller that answered for its extended version and its setup record 0,
+// and fills one table row per controller from the replies. Ends by handing
+// over to the broadcast search.
+#pragma once
+
+#include <string>
+
+#include "devices/DeviceTable.h"
+#include "shell/AdapterSelection.h"
+#include "shell/DatagramSender.h"
+#include "shell/MainState.h"
+#include "shell/SequenceHooks.h"
+#include "shell/ShellView.h"
+
+namespace trelvix::xport {
+
+class TXPortSearch {
+ public:
+  TXPortSearch(shell::TMainState& state, devices::TDeviceTable& table, shell::TDatagramSender& sender,
+               const shell::TAdapterChoice& adapter, shell::TShellView& view)
+      : FState(state), FTable(table), FSender(sender), FAdapter(adapter), FView(view) {}
+
+  void XPortSearchStep();
+
+  // An empty host sends to the adapter's directed broadcast address.
+  void SendDeviceQuery(const std::string& host);
+  void SendExtVersionQuery(const std::string& host);
+  void SendSetupRecordQuery(const std::string& host);
+
+  // Reply decoders; each takes only a datagram of its own kind.
+  void DecodeDeviceQueryReply(shell::TDatagram datagram, const std::string& sender);
+  void DecodeExtVersionReply(shell::TDatagram datagram, const std::string& sender);
+  void DecodeSetupRecordReply(shell::TDatagram datagram, const std::string& sender);
+
+ private:
+  void EndOfSearch();
+
+  shell::TMainState& FState;
+  devices::TDeviceTable& FTable;
+  shell::TDatagramSender& FSender;
+  const shell::TAdapterChoice& FAdapter;
+  shell::TShellView& FView;
+};
+
+}  // namespace trelvix::xport
