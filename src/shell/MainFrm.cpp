@@ -21,8 +21,8 @@
 #include "devices/DeviceListModel.h"
 #include "devices/ParameterEditor.h"
 #include "shell/AdapterAuswahlDlg.h"
-#include "shell/GradientProgressBar.h"
 #include "shell/DatagramSender.h"
+#include "shell/GradientProgressBar.h"
 #include "shell/ProgramSequences.h"
 #include "shell/SplashFrm.h"
 
@@ -41,8 +41,8 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
   FAdapterDlg = std::make_unique<TAdapterAuswahlDlg>(this);
   if (!FSeams.Sequences) {
     FSender = std::make_unique<TEndpointSender>(UDPServer1);
-    FOwnSequences = std::make_unique<TProgramSequences>(State, MD_XPort, *FSender,
-                                                        FAdapterDlg->Result, *this);
+    FOwnSequences =
+        std::make_unique<TProgramSequences>(State, MD_XPort, *FSender, FAdapterDlg->Result, *this);
     FSeams.Sequences = FOwnSequences.get();
   }
   FModel = std::make_unique<devices::TDeviceListModel>(MD_XPort);

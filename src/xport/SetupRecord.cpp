@@ -22,8 +22,8 @@ void PutPort(std::vector<std::uint8_t>& r, std::size_t at, int port) {
 // Host bits of a netmask: the zero bits below its lowest one bit (32 for a
 // zero mask); nothing when a zero bit stands above a one bit.
 std::optional<int> HostBits(const std::array<std::uint8_t, 4>& o) {
-  std::uint32_t mask = std::uint32_t{o[0]} << 24 | std::uint32_t{o[1]} << 16 |
-                       std::uint32_t{o[2]} << 8 | o[3];
+  std::uint32_t mask =
+      std::uint32_t{o[0]} << 24 | std::uint32_t{o[1]} << 16 | std::uint32_t{o[2]} << 8 | o[3];
   int n = 0;
   while (n < 32 && !(mask & (std::uint32_t{1} << n))) ++n;
   if (n < 32 && (mask | ((std::uint32_t{1} << n) - 1)) != 0xFFFFFFFFu) return std::nullopt;
@@ -71,7 +71,8 @@ std::optional<std::vector<std::uint8_t>> EncodeSetupRecord(std::span<const std::
   PutPort(r, 20, local);
   const std::string remoteText = editor.RemotePortText();
   int remote = 0;
-  auto [end, ec] = std::from_chars(remoteText.data(), remoteText.data() + remoteText.size(), remote);
+  auto [end, ec] =
+      std::from_chars(remoteText.data(), remoteText.data() + remoteText.size(), remote);
   if (ec != std::errc{} || end != remoteText.data() + remoteText.size() || remoteText.empty()) {
     remote = local;
   }

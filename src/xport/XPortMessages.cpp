@@ -14,7 +14,9 @@ void AppendHex(std::string& out, std::uint8_t byte) {
 
 }  // namespace
 
-TBytes Request(std::uint8_t code) { return {0, 0, 0, code}; }
+TBytes Request(std::uint8_t code) {
+  return {0, 0, 0, code};
+}
 
 TBytes RecordZeroWrite(std::span<const std::uint8_t> record) {
   TBytes message = Request(kRecordZeroWrite);

@@ -42,9 +42,9 @@ std::uint8_t RecordAck(int n);
 bool IsReply(TDatagramView datagram, std::size_t length, std::uint8_t code);
 
 // Text forms of the device query reply's bytes.
-std::string MacText(TDatagramView reply);       // bytes 24..29, "00-20-4A-0B-1C-2D"
-std::string VersionText(TDatagramView reply);   // byte 7, ".", byte 6, two hex digits each
-std::string TypeText(TDatagramView reply);      // bytes 8 and 9 as character codes
+std::string MacText(TDatagramView reply);      // bytes 24..29, "00-20-4A-0B-1C-2D"
+std::string VersionText(TDatagramView reply);  // byte 7, ".", byte 6, two hex digits each
+std::string TypeText(TDatagramView reply);     // bytes 8 and 9 as character codes
 // "Ext. Version: " + bytes 16.. up to the first zero byte or the end.
 std::string ExtVersionText(TDatagramView reply);
 

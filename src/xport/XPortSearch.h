@@ -17,8 +17,9 @@ namespace trelvix::xport {
 
 class TXPortSearch {
  public:
-  TXPortSearch(shell::TMainState& state, devices::TDeviceTable& table, shell::TDatagramSender& sender,
-               const shell::TAdapterChoice& adapter, shell::TShellView& view)
+  TXPortSearch(shell::TMainState& state, devices::TDeviceTable& table,
+               shell::TDatagramSender& sender, const shell::TAdapterChoice& adapter,
+               shell::TShellView& view)
       : FState(state), FTable(table), FSender(sender), FAdapter(adapter), FView(view) {}
 
   void XPortSearchStep();

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "devices/DeviceTable.h"
+#include "shell/CyclicDriver.h"
+#include "shell/DatagramDispatcher.h"
+#include "shell/ProgramSequences.h"
+#include "support/RecordingSender.h"
+#include "support/RecordingShell.h"
+#include "xport/XPortMessages.h"
+
+namespace trelvix::xport {
+namespace {
+
+using testing::TRecordingSender;
+using testing::TRecordingView;
+
+TBytes QueryReply(std::uint8_t last) {
+  TBytes d(30, 0);
+  d[3] = kDeviceQueryReply;
+  d[6] = 0x05;
+  d[7] = 0x06;
+  d[8] = 'X';
+  d[9] = '5';
+  const std::uint8_t mac[] = {0x00, 0x20, 0x4A, 0x00, 0x00, last};
+  std::copy(std::begin(mac), std::end(mac), d.begin() + 24);
+  return d;
+}
+
+TBytes ExtReply() {
+  TBytes d(33, 0);
+  d[3] = kExtVersionReply;
+  d[16] = 'V';
+  d[17] = '6';
+  return d;
+}
+
+TBytes SetupReply(std::uint8_t last) {
+  TBytes d(124, 0);
+  d[3] = kSetupRecordReply;
+  d[4] = 192;
+  d[5] = 168;
+  d[6] = 1;
+  d[7] = last;
+  d[4 + 6] = 8;
+  d[4 + 20] = 0x11;
+  d[4 + 21] = 0x27;
+  return d;
+}
+
+class Search : public ::testing::Test {
+ protected:
+  shell::TMainState state;
+  devices::TDeviceTable table;
+  TRecordingSender sender;
+  TRecordingView view;
+  shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255",
+                                "02-00-00-00-00-01"};
+  shell::TProgramSequences sequences{state, table, sender, adapter, view};
+  shell::TCyclicDriver driver{state, table, sequences, view};
+  shell::TDatagramDispatcher dispatcher{state, table, sequences};
+
+  void Tick() {
+    ++sender.Tick;
+    driver.Timer1Timer();
+  }
+  // Ticks until the search is over, answering with `reply` after each tick.
+  void RunSearch(const std::function<void()>& reply = [] {}) {
+    driver.BT_SearchAllClick();
+    for (int i = 0; i < 1000 && (state.FSearchZustand != 0 || i == 0); ++i) {
+      Tick();
+      reply();
+    }
+    ASSERT_EQ(state.FSearchZustand, 0);
+  }
+  void Deliver(const TBytes& d, const std::string& from) {
+    dispatcher.DispatchDatagram(shell::TDatagram(d.data(), d.size()), from);
+  }
+};
+
+TEST_F(Search, StartUpBroadcastsFourTimesAndAsksEachController) {
+  state.AdditionalScans = 2;
+  RunSearch([&] {
+    if (state.FSearchZustand == 3) {
+      Deliver(QueryReply(1), "192.168.1.20");
+      Deliver(QueryReply(2), "192.168.1.21");
+      Deliver(QueryReply(9), "10.9.9.9");  // outside the adapter's subnet
+    }
+    if (state.FSearchZustand == 5) {
+      Deliver(ExtReply(), "192.168.1.20");
+      Deliver(SetupReply(20), "192.168.1.20");  // a setup reply in state 5 is ignored
+    }
+    if (state.FSearchZustand == 7) Deliver(SetupReply(21), "192.168.1.21");
+  });
+  std::vector<int> broadcasts = sender.TicksOf(kDeviceQuery, "192.168.1.255");
+  ASSERT_EQ(broadcasts.size(), 4u)
+      << "never to 255.255.255.255: " << sender.TicksOf(kDeviceQuery, "255.255.255.255").size();
+  for (std::size_t i = 1; i < broadcasts.size(); ++i) {
+    EXPECT_EQ(broadcasts[i] - broadcasts[i - 1], 21) << "one second of ticks between them";
+  }
+  EXPECT_EQ(sender.TicksOf(kExtVersionQuery, "192.168.1.20").size(), 1u);
+  EXPECT_EQ(sender.TicksOf(kExtVersionQuery, "192.168.1.21").size(), 1u);
+  EXPECT_TRUE(sender.TicksOf(kExtVersionQuery, "10.9.9.9").empty()) << "not to an unreachable row";
+  EXPECT_EQ(sender.TicksOf(kSetupRecordQuery, "10.9.9.9").size(), 1u)
+      << "the setup query goes to all";
+  EXPECT_EQ(table.RecordCount(), 3u) << "a controller answering every broadcast has one row";
+  EXPECT_EQ(state.AdditionalScans, 0);
+  EXPECT_EQ(state.BCSearchZustand, 1) << "the broadcast search takes over";
+
+  ASSERT_TRUE(table.Locate("192.168.1.20"));
+  EXPECT_EQ(table.AsString(devices::TField::State), "Ok");
+  EXPECT_EQ(table.AsString(devices::TField::MACAddress), "00-20-4A-00-00-01");
+  EXPECT_EQ(table.AsString(devices::TField::Version), "06.05");
+  EXPECT_EQ(table.AsString(devices::TField::Type), "X5");
+  EXPECT_EQ(table.AsString(devices::TField::ExtVersion), "Ext. Version: V6");
+  EXPECT_TRUE(table.IsNull(devices::TField::Setup0)) << "its setup reply came too early";
+  ASSERT_TRUE(table.Locate("192.168.1.21"));
+  EXPECT_EQ(table.AsString(devices::TField::StoredIP), "192.168.1.21");
+  EXPECT_EQ(table.AsString(devices::TField::Netmask), "255.255.255.0");
+  EXPECT_EQ(table.AsInteger(devices::TField::LocalPort), 10001);
+  EXPECT_EQ(table.AsInteger(devices::TField::EthProtocol), -1);
+  EXPECT_EQ(table.AsBytes(devices::TField::Setup0).size(), 120u);
+  ASSERT_TRUE(table.Locate("10.9.9.9"));
+  EXPECT_EQ(table.AsString(devices::TField::State), "Unreachable");
+
+  // Found something: the next search broadcasts twice.
+  sender.Sent.clear();
+  RunSearch([&] {
+    if (state.FSearchZustand == 3) Deliver(QueryReply(1), "192.168.1.20");
+  });
+  EXPECT_EQ(sender.TicksOf(kDeviceQuery, "192.168.1.255").size(), 2u);
+}
+
+TEST_F(Search, NothingFoundEndsAfterTheBroadcastsAndKeepsTheExtraScans) {
+  state.AdditionalScans = 2;
+  RunSearch();
+  EXPECT_EQ(sender.TicksOf(kDeviceQuery, "192.168.1.255").size(), 4u);
+  EXPECT_EQ(sender.Sent.size(), 4u) << "no other query without rows";
+  EXPECT_EQ(state.AdditionalScans, 2);
+  EXPECT_EQ(state.BCSearchZustand, 1);
+
+  // Without a queued broadcast search the XPort search enables Search itself.
+  state.FSearchZustand = 1;
+  view.SearchEnabled = false;
+  for (int i = 0; i < 200 && state.FSearchZustand != 0; ++i) {
+    ++sender.Tick;
+    sequences.XPortSearchStep();
+    if (state.SearchTimeout > 0) --state.SearchTimeout;
+  }
+  EXPECT_EQ(state.BCSearchZustand, 1);
+  EXPECT_TRUE(view.SearchEnabled);
+  EXPECT_EQ(view.Progress, 0);
+}
+
+TEST_F(Search, RepliesOfAnotherKindThanTheStateWaitsForAreIgnored) {
+  state.FSearchZustand = 5;
+  Deliver(QueryReply(1), "192.168.1.20");
+  EXPECT_EQ(table.RecordCount(), 0u) << "a late query reply is lost";
+  state.FSearchZustand = 3;
+  TBytes longer = QueryReply(1);
+  longer.push_back(0);
+  Deliver(longer, "192.168.1.20");
+  EXPECT_EQ(table.RecordCount(), 0u);
+  Deliver(QueryReply(1), "192.168.1.20");
+  state.FSearchZustand = 5;
+  Deliver(ExtReply(), "192.168.1.99");  // no row for this sender
+  EXPECT_EQ(table.RecordCount(), 1u);
+
+  TBytes full = ExtReply();
+  std::fill(full.begin() + 16, full.end(), 'A');
+  Deliver(full, "192.168.1.20");
+  ASSERT_TRUE(table.Locate("192.168.1.20"));
+  EXPECT_EQ(table.AsString(devices::TField::ExtVersion), "Ext. Version: " + std::string(16, 'A'))
+      << "31 characters, the field keeps 30";
+}
+
+}  // namespace
+}  // namespace trelvix::xport
