@@ -29,6 +29,25 @@ class TNoView : public shell::TShellView {
   void SetTimerEnabled(bool) override {}
 };
 
+class TNoPrompt : public shell::TPrompt {
+ public:
+  void Message(const std::string&) override {}
+  bool Confirm(const std::string&) override { return false; }
+};
+
+class TNoEditor : public devices::TEditorValues {
+ public:
+  bool DhcpChecked() const override { return false; }
+  std::string AddressText(devices::TAddressField) const override { return "0.0.0.0"; }
+  std::array<std::uint8_t, 4> AddressOctets(devices::TAddressField) const override { return {}; }
+  int LocalPort() const override { return 0; }
+  std::string RemotePortText() const override { return "0"; }
+  std::string HostNameText() const override { return {}; }
+  void SetHostNameText(const std::string&) override {}
+  int EthProtocolIndex() const override { return 0; }
+  bool EthProtocolVisible() const override { return false; }
+};
+
 class TNoSender : public shell::TDatagramSender {
  public:
   void Send(std::span<const std::uint8_t>, const std::string&) override {}
@@ -44,8 +63,10 @@ struct TSearchFixture {
   devices::TDeviceTable table;
   TNoSender sender;
   TNoView view;
+  TNoPrompt prompt;
+  TNoEditor editor;
   shell::TAdapterChoice adapter{2, "10.0.0.1", "255.0.0.0", "10.255.255.255", "02-00-00-00-00-01"};
-  shell::TProgramSequences sequences{state, table, sender, adapter, view};
+  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor};
   shell::TDatagramDispatcher dispatcher{state, table, sequences};
   std::vector<std::uint8_t> reply = std::vector<std::uint8_t>(30, 0);
 

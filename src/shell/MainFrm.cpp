@@ -39,18 +39,18 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
   setObjectName("MainFrm");
   setWindowTitle("Trelvix");
   FAdapterDlg = std::make_unique<TAdapterAuswahlDlg>(this);
-  if (!FSeams.Sequences) {
-    FSender = std::make_unique<TEndpointSender>(UDPServer1);
-    FOwnSequences =
-        std::make_unique<TProgramSequences>(State, MD_XPort, *FSender, FAdapterDlg->Result, *this);
-    FSeams.Sequences = FOwnSequences.get();
-  }
   FModel = std::make_unique<devices::TDeviceListModel>(MD_XPort);
-  FDriver = std::make_unique<TCyclicDriver>(State, MD_XPort, *FSeams.Sequences, *this);
-  FDispatcher = std::make_unique<TDatagramDispatcher>(State, MD_XPort, *FSeams.Sequences);
   BuildLayout();
   BuildMenus();
   MD_XPort.AddObserver(this);
+  if (!FSeams.Sequences) {
+    FSender = std::make_unique<TEndpointSender>(UDPServer1);
+    FOwnSequences = std::make_unique<TProgramSequences>(
+        State, MD_XPort, *FSender, FAdapterDlg->Result, *this, *FSeams.Prompt, *Editor);
+    FSeams.Sequences = FOwnSequences.get();
+  }
+  FDriver = std::make_unique<TCyclicDriver>(State, MD_XPort, *FSeams.Sequences, *this);
+  FDispatcher = std::make_unique<TDatagramDispatcher>(State, MD_XPort, *FSeams.Sequences);
   UDPServer1.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,
                                       const std::string&) { UDPServer1DataReceived(); });
   Timer1.setInterval(kTimerIntervalMs);
@@ -64,6 +64,9 @@ TMainFrm::~TMainFrm() {
   FormDestroy();
   SetBusyCursor(false);
   MD_XPort.RemoveObserver(this);
+  // The editor and the grid watch the table; they go before the table does,
+  // not later with the window's other children.
+  delete takeCentralWidget();
 }
 
 void TMainFrm::FormCreate() {
@@ -158,9 +161,14 @@ void TMainFrm::UDPServer1DataReceived() {
   std::array<std::uint8_t, 2048> buffer;
   net::TSockAddrIn from;
   int n = UDPServer1.ReadBuffer(buffer, static_cast<int>(buffer.size()), from);
-  if (n > 0) {
+  if (n <= 0) return;
+  // An error raised while a datagram is handled is shown in an error box, as
+  // the message loop would; it must not unwind through the event loop.
+  try {
     DispatchDatagram(TDatagram(buffer.data(), static_cast<size_t>(n)),
                      UDPServer1.SockAddrToAddress(from));
+  } catch (const std::exception& e) {
+    FSeams.Prompt->Message(e.what());
   }
 }
 

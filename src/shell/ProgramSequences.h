@@ -1,9 +1,11 @@
 // The program's six sequences and reply decoders behind the shell's hooks:
-// the XPort search, and the sequences still to come, which until then leave
-// their states as they are and drop their replies.
+// the XPort search, the three broadcast sequences, and the XPort update and
+// factory defaults still to come, which until then leave their states as
+// they are.
 #pragma once
 
 #include "shell/SequenceHooks.h"
+#include "wmxos/BroadcastSequences.h"
 #include "xport/XPortSearch.h"
 
 namespace trelvix::shell {
@@ -11,12 +13,14 @@ namespace trelvix::shell {
 class TProgramSequences : public TSequenceHooks {
  public:
   TProgramSequences(TMainState& state, devices::TDeviceTable& table, TDatagramSender& sender,
-                    const TAdapterChoice& adapter, TShellView& view)
-      : FXPortSearch(state, table, sender, adapter, view) {}
+                    const TAdapterChoice& adapter, TShellView& view, TPrompt& prompt,
+                    const devices::TEditorValues& editor)
+      : FXPortSearch(state, table, sender, adapter, view),
+        FBroadcast(state, table, sender, adapter, view, prompt, editor) {}
 
-  void BCSearchStep() override {}
-  void BCUpdateStep() override {}
-  void BCDefaultStep() override {}
+  void BCSearchStep() override { FBroadcast.BCSearchStep(); }
+  void BCUpdateStep() override { FBroadcast.BCUpdateStep(); }
+  void BCDefaultStep() override { FBroadcast.BCDefaultStep(); }
   void XPortSearchStep() override { FXPortSearch.XPortSearchStep(); }
   void XPortUpdateStep() override {}
   void XPortDefaultsStep() override {}
@@ -29,10 +33,13 @@ class TProgramSequences : public TSequenceHooks {
   void DecodeSetupRecordReply(TDatagram d, const std::string& sender) override {
     FXPortSearch.DecodeSetupRecordReply(d, sender);
   }
-  void HandleBroadcastReply(TDatagram, const std::string&) override {}
+  void HandleBroadcastReply(TDatagram d, const std::string& sender) override {
+    FBroadcast.HandleBroadcastReply(d, sender);
+  }
 
  private:
   xport::TXPortSearch FXPortSearch;
+  wmxos::TBroadcastSequences FBroadcast;
 };
 
 }  // namespace trelvix::shell

@@ -14,8 +14,10 @@
 #include "shell/CyclicDriver.h"
 #include "shell/DatagramDispatcher.h"
 #include "shell/ProgramSequences.h"
+#include "support/FakeEditor.h"
 #include "support/NetnsSegment.h"
 #include "support/RecordingShell.h"
+#include "support/ScriptedPrompt.h"
 
 namespace trelvix::xport {
 namespace {
@@ -31,6 +33,8 @@ struct TProgramCore {
   shell::TEndpointSender Sender{Endpoint};
   testing::TRecordingView View;
   shell::TAdapterChoice Adapter;
+  testing::TScriptedPrompt Prompt;
+  testing::TFakeEditor Editor;
   std::unique_ptr<shell::TProgramSequences> Sequences;
   std::unique_ptr<shell::TCyclicDriver> Driver;
   std::unique_ptr<shell::TDatagramDispatcher> Dispatcher;
@@ -38,7 +42,8 @@ struct TProgramCore {
   explicit TProgramCore(const TNetnsSegment& segment) {
     Adapter = {2, segment.PcAddress(), segment.Netmask(), segment.BroadcastAddress(),
                "02-00-00-00-00-01"};
-    Sequences = std::make_unique<shell::TProgramSequences>(State, Table, Sender, Adapter, View);
+    Sequences = std::make_unique<shell::TProgramSequences>(State, Table, Sender, Adapter, View,
+                                                           Prompt, Editor);
     Driver = std::make_unique<shell::TCyclicDriver>(State, Table, *Sequences, View);
     Dispatcher = std::make_unique<shell::TDatagramDispatcher>(State, Table, *Sequences);
     Endpoint.SetOnDataReceived(

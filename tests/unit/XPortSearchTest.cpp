@@ -6,8 +6,10 @@
 #include "shell/CyclicDriver.h"
 #include "shell/DatagramDispatcher.h"
 #include "shell/ProgramSequences.h"
+#include "support/FakeEditor.h"
 #include "support/RecordingSender.h"
 #include "support/RecordingShell.h"
+#include "support/ScriptedPrompt.h"
 #include "xport/XPortMessages.h"
 
 namespace trelvix::xport {
@@ -57,7 +59,9 @@ class Search : public ::testing::Test {
   TRecordingView view;
   shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255",
                                 "02-00-00-00-00-01"};
-  shell::TProgramSequences sequences{state, table, sender, adapter, view};
+  testing::TScriptedPrompt prompt;
+  testing::TFakeEditor editor;
+  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor};
   shell::TCyclicDriver driver{state, table, sequences, view};
   shell::TDatagramDispatcher dispatcher{state, table, sequences};
 

@@ -1,0 +1,155 @@
+#include "wmxos/BroadcastFrame.h"
+
+#include <cstdio>
+
+namespace trelvix::wmxos {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+// The next character of the text, read as UTF-8; a byte that starts no valid
+// sequence stands for itself (one byte per character), so nothing is lost.
+std::uint32_t DecodeCodePoint(const std::string& text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  const std::size_t extra = lead >= 0xF0 && lead <= 0xF4   ? 3
+                            : lead >= 0xE0 && lead <= 0xEF ? 2
+                            : lead >= 0xC2 && lead <= 0xDF ? 1
+                                                           : 0;
+  std::uint32_t cp = lead & (0x3F >> extra);
+  for (std::size_t k = 1; k <= extra; ++k) {
+    if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return lead;
+    }
+    cp = cp << 6 | (byte(i + k) & 0x3F);
+  }
+  i += extra + 1;
+  return extra == 0 ? lead : cp;
+}
+
+std::string Member(const char* name, const std::string& value) {
+  return std::string("\"") + name + "\":" + value;
+}
+
+}  // namespace
+
+TMacBytes MacStrToBytes(const std::string& text) {
+  TMacBytes bytes;
+  bytes.fill(0xFF);
+  if (text.size() != 17) return bytes;
+  for (std::size_t i = 0; i < 6; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(HexValue(text[3 * i]) * 16 + HexValue(text[3 * i + 1]));
+  }
+  return bytes;
+}
+
+std::string MacBytesToText(const std::uint8_t* bytes) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", bytes[0], bytes[1], bytes[2],
+                bytes[3], bytes[4], bytes[5]);
+  return text;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  auto escape = [&out](std::uint32_t unit) {
+    char escaped[12];
+    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(unit & 0xFFFF));
+    out += escaped;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t cp = DecodeCodePoint(text, i);
+    switch (cp) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '/':
+        out += "\\/";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (cp >= 32 && cp <= 127) {
+          out += static_cast<char>(cp);
+        } else if (cp > 0xFFFF) {  // two UTF-16 code units
+          cp -= 0x10000;
+          escape(0xD800 + (cp >> 10));
+          escape(0xDC00 + (cp & 0x3FF));
+        } else {
+          escape(cp);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string ReadCfgJson(int sessionId) {
+  return "{" + Member("jsonrpc", "\"2.0\"") + "," + Member("method", "\"readcfg\"") + "," +
+         Member("id", std::to_string(sessionId)) + "}";
+}
+
+std::string ResetCfgJson(int sessionId) {
+  return "{" + Member("jsonrpc", "\"2.0\"") + "," + Member("method", "\"resetcfg\"") + "," +
+         Member("id", std::to_string(sessionId)) + "}";
+}
+
+std::string WriteCfgJson(int sessionId, const devices::TEditorValues& editor) {
+  using devices::TAddressField;
+  const bool dhcp = editor.DhcpChecked();
+  std::string params = "{" + Member("DHCP", dhcp ? "1" : "0");
+  if (!dhcp) {
+    params += "," + Member("IPADDR", JsonString(editor.AddressText(TAddressField::IpAdr)));
+    params += "," + Member("MASK", JsonString(editor.AddressText(TAddressField::NetMask)));
+    params += "," + Member("GATEWAY", JsonString(editor.AddressText(TAddressField::Gateway)));
+  }
+  params += "," + Member("HOST", JsonString(editor.AddressText(TAddressField::RemoteHost)));
+  params += "," + Member("PORT", std::to_string(editor.LocalPort()));
+  params += "," + Member("HOSTNAME", JsonString(editor.HostNameText()));
+  const int protocol = editor.EthProtocolIndex();
+  if (editor.EthProtocolVisible() && protocol >= 0 && protocol <= 2) {
+    params += "," + Member("ETHPROT", std::to_string(protocol));
+  }
+  params += "}";
+  return "{" + Member("jsonrpc", "\"2.0\"") + "," + Member("method", "\"writecfg\"") + "," +
+         Member("params", params) + "," + Member("id", std::to_string(sessionId)) + "}";
+}
+
+TBytes BuildFrame(const std::string& senderMac, const std::string& receiverMac,
+                  const std::string& json, std::size_t bufferSize) {
+  if (kJsonOffset + json.size() + 1 > bufferSize) {
+    throw EFrameTooLong("JSON text of " + std::to_string(json.size()) +
+                        " bytes does not fit the frame buffer of " + std::to_string(bufferSize));
+  }
+  TBytes frame;
+  frame.reserve(kJsonOffset + json.size() + 1);
+  frame.push_back(kStartByte);
+  for (auto b : MacStrToBytes(senderMac)) frame.push_back(b);
+  for (auto b : MacStrToBytes(receiverMac)) frame.push_back(b);
+  frame.insert(frame.end(), json.begin(), json.end());
+  frame.push_back(kEndByte);
+  return frame;
+}
+
+}  // namespace trelvix::wmxos

@@ -1,0 +1,185 @@
+#include "wmxos/BroadcastSequences.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "wmxos/BroadcastFrame.h"
+
+namespace trelvix::wmxos {
+namespace {
+
+constexpr std::size_t kShortRequestBuffer = 100;
+constexpr std::size_t kWriteRequestBuffer = 300;
+const std::string kBroadcastMac;  // an empty text addresses every controller
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+std::int32_t TextToInteger(const std::string& text) {
+  std::int32_t value = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [end, ec] = std::from_chars(first, last, value);
+  return ec == std::errc{} && end == last && first != last ? value : -1;
+}
+
+std::optional<bool> TextToBoolean(const std::string& text) {
+  double number = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (ec == std::errc{} && end == text.data() + text.size() && !text.empty()) return number != 0;
+  const std::string lower = Lower(text);
+  if (lower == "true") return true;
+  if (lower == "false") return false;
+  return std::nullopt;
+}
+
+void TBroadcastSequences::SendReadCfg() {
+  FSender.Send(BuildFrame(FAdapter.MACAddress, kBroadcastMac, ReadCfgJson(FState.WMXOSSessionID),
+                          kShortRequestBuffer),
+               FAdapter.Network);
+}
+
+void TBroadcastSequences::SendResetCfg() {
+  FSender.Send(BuildFrame(FAdapter.MACAddress, FTable.AsString(devices::TField::MACAddress),
+                          ResetCfgJson(FState.WMXOSSessionID), kShortRequestBuffer),
+               FAdapter.Network);
+}
+
+void TBroadcastSequences::SendWriteCfg() {
+  FSender.Send(BuildFrame(FAdapter.MACAddress, FTable.AsString(devices::TField::MACAddress),
+                          WriteCfgJson(FState.WMXOSSessionID, FEditor), kWriteRequestBuffer),
+               FAdapter.Network);
+}
+
+void TBroadcastSequences::AimAtCurrentRow() {
+  FTargetMac = FTable.AsString(devices::TField::MACAddress);
+  FTargetRow = FTable.RecNo() == 0 ? 0 : FTable.RecNo() - 1;
+}
+
+void TBroadcastSequences::BCSearchStep() {
+  if (FState.BCSearchZustand == 1) {
+    SendReadCfg();
+    FState.BCSearchZustand = 2;
+    FState.BCSearchTimeout = shell::kBroadcastWaitMs;
+  } else if (FState.BCSearchZustand == 2 && FState.BCSearchTimeout <= 0) {
+    FState.BCSearchZustand = 0;
+    FView.SetSearchEnabled(true);
+  }
+}
+
+void TBroadcastSequences::EndWaitWithoutReply(int& zustand) {
+  zustand = 0;
+  FView.SetSearchEnabled(true);
+  FPrompt.Message(kNoResponse);
+}
+
+void TBroadcastSequences::BCUpdateStep() {
+  if (FState.BCUpdateZustand == 1) {
+    AimAtCurrentRow();
+    SendWriteCfg();  // a request that cannot be built leaves the state at 1
+    FState.BCUpdateZustand = 2;
+    FState.BCUpdateTimeout = shell::kBroadcastWaitMs;
+  } else if (FState.BCUpdateZustand == 2 && FState.BCUpdateTimeout <= 0) {
+    EndWaitWithoutReply(FState.BCUpdateZustand);
+  }
+}
+
+void TBroadcastSequences::BCDefaultStep() {
+  if (FState.BCDefaultZustand == 1) {
+    AimAtCurrentRow();
+    SendResetCfg();
+    FState.BCDefaultZustand = 2;
+    FState.BCUpdateTimeout = shell::kBroadcastWaitMs;
+  } else if (FState.BCDefaultZustand == 2 && FState.BCUpdateTimeout <= 0) {
+    EndWaitWithoutReply(FState.BCDefaultZustand);
+  }
+}
+
+void TBroadcastSequences::HandleBroadcastReply(shell::TDatagram datagram,
+                                               const std::string& sender) {
+  const bool updateWaits = FState.BCUpdateZustand == 2 || FState.BCDefaultZustand == 2;
+  if (FState.BCSearchZustand != 2 && !updateWaits) return;
+  std::optional<TReply> reply =
+      RecognizeReply(datagram, FAdapter.MACAddress, FState.WMXOSSessionID);
+  if (!reply) return;
+
+  // One session id serves every request of the run, so only the controller
+  // the update or reset went to may end its wait: a late answer from another
+  // must neither end it nor be taken for its success.
+  const bool fromTarget = updateWaits && reply->ControllerMac == FTargetMac;
+  if (fromTarget) {
+    FState.BCUpdateTimeout = 0;
+    FState.BCUpdateZustand = 0;
+    FState.BCDefaultZustand = 0;
+  }
+
+  const TJson* value = GetJsonMember(reply->Object, "error");
+  const bool isError = value != nullptr;
+  if (!value) value = GetJsonMember(reply->Object, "result");
+  if (!value) return;
+  if (value->is_object()) {
+    AddRowFromJson(*value, isError, reply->ControllerMac, sender);
+  } else if ((value->is_string() || value->is_number()) && JsonValueText(*value) == "OK" &&
+             fromTarget) {
+    RemoveWrittenRow();
+    FPrompt.Message("Message from controller with MAC-Adr.: " + reply->ControllerMac +
+                    ". Writing successful!\n\rController restarts and takes about 30s.");
+  }
+}
+
+void TBroadcastSequences::AddRowFromJson(const TJson& value, bool isError,
+                                         const std::string& controllerMac,
+                                         const std::string& sender) {
+  using devices::TField;
+  FTable.Append();
+  FTable.SetString(TField::IpAdr, sender);
+  FTable.SetInteger(TField::IpDword, devices::IpDwordOf(sender));
+  FTable.SetString(TField::MACAddress, controllerMac);
+  if (isError) {
+    FTable.SetString(TField::State, devices::kStateError);
+    FTable.SetString(TField::Errormsg,
+                     GetJsonText(value, "message") + ": " + GetJsonText(value, "data"));
+    FTable.Post();
+    return;
+  }
+  FTable.SetString(TField::State,
+                   devices::ReachabilityState(FAdapter.NetMask, FAdapter.Network, sender));
+  FTable.SetString(TField::Type, GetJsonText(value, "ID"));
+  FTable.SetInteger(TField::LocalPort, TextToInteger(GetJsonText(value, "PORT")));
+  // A DHCP value that reads as no boolean leaves the field empty; the row is
+  // completed all the same and the conversion error reported afterwards.
+  const std::string dhcp = GetJsonText(value, "DHCP");
+  const std::optional<bool> dhcpValue = TextToBoolean(dhcp);
+  if (dhcpValue) FTable.SetBoolean(TField::DHCP, *dhcpValue);
+  FTable.SetString(TField::Netmask, GetJsonText(value, "MASK"));
+  FTable.SetString(TField::Version, GetJsonText(value, "VERS"));
+  if (FTable.AsString(TField::Version).empty()) {
+    FTable.SetString(TField::Version, "WMX-OS: " + GetJsonText(value, "OSVERS"));
+  }
+  FTable.SetString(TField::ExtVersion, "WMX-Addr.: " + GetJsonText(value, "ADDR"));
+  FTable.SetString(TField::StoredIP, GetJsonText(value, "IPADDR"));
+  FTable.SetString(TField::Gateway, GetJsonText(value, "GATEWAY"));
+  FTable.SetString(TField::RemoteHost, GetJsonText(value, "HOST"));
+  FTable.SetString(TField::Hostname, GetJsonText(value, "HOSTNAME"));
+  FTable.SetInteger(TField::EthProtocol, TextToInteger(GetJsonText(value, "ETHPROT")));
+  FTable.Post();
+  if (!dhcpValue) throw EConvertError("'" + dhcp + "' is not a valid boolean value");
+}
+
+void TBroadcastSequences::RemoveWrittenRow() {
+  // Rows are only appended while the program is busy, so the written row is
+  // still where it was when the request left, whatever replies added since.
+  if (FTargetRow >= FTable.RecordCount()) return;
+  FTable.MoveTo(FTargetRow);
+  FTable.Delete();
+  FView.RepaintGrid();
+}
+
+}  // namespace trelvix::wmxos

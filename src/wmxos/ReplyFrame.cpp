@@ -1,0 +1,93 @@
+#include "wmxos/ReplyFrame.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "wmxos/BroadcastFrame.h"
+
+namespace trelvix::wmxos {
+namespace {
+
+// One byte per character: each byte becomes the character of that code.
+std::string Latin1ToUtf8(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Parses the first JSON value of the text and stops there; what follows it
+// is not the parser's business.
+std::optional<TJson> ParseFirstValue(const std::string& text) {
+  TJson result;
+  nlohmann::detail::json_sax_dom_parser<TJson> sax(result, false);
+  bool ok = TJson::sax_parse(text, &sax, TJson::input_format_t::json, /*strict=*/false);
+  if (!ok || sax.is_errored()) return std::nullopt;
+  return result;
+}
+
+}  // namespace
+
+std::string JsonValueText(const TJson& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return value.dump();
+  if (value.is_number_float()) {
+    double d = value.get<double>();
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
+      return std::to_string(static_cast<long long>(d));
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", d);
+    return text;
+  }
+  if (value.is_object()) {
+    const TJson* inner = GetJsonMember(value, "val");
+    return inner ? JsonValueText(*inner) : std::string();
+  }
+  return {};
+}
+
+const TJson* GetJsonMember(const TJson& object, const std::string& name) {
+  // The parser keeps the last of duplicate names, which is the one that counts.
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::string GetJsonText(const TJson& object, const std::string& name) {
+  const TJson* value = GetJsonMember(object, name);
+  return value ? JsonValueText(*value) : std::string();
+}
+
+std::optional<TReply> RecognizeReply(std::span<const std::uint8_t> frame,
+                                     const std::string& adapterMac, int sessionId) {
+  if (frame.size() < 16 || frame.front() != kStartByte || frame.back() != kEndByte) {
+    return std::nullopt;
+  }
+  if (MacBytesToText(frame.data() + 7) != adapterMac) return std::nullopt;
+
+  auto json = frame.subspan(kJsonOffset, frame.size() - kJsonOffset - 1);
+  std::string text;
+  if (json.size() >= 3 && json[0] == 0xEF && json[1] == 0xBB && json[2] == 0xBF) {
+    text.assign(json.begin() + 3, json.end());
+  } else {
+    text = Latin1ToUtf8(json);
+  }
+  std::optional<TJson> object = ParseFirstValue(text);
+  if (!object || !object->is_object()) return std::nullopt;
+  const TJson* id = GetJsonMember(*object, "id");
+  if (!id || !(id->is_string() || id->is_number()) ||
+      JsonValueText(*id) != std::to_string(sessionId)) {
+    return std::nullopt;
+  }
+  return TReply{MacBytesToText(frame.data() + 1), std::move(*object)};
+}
+
+}  // namespace trelvix::wmxos
