@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "devices/DeviceTable.h"
+#include "shell/CyclicDriver.h"
+#include "shell/DatagramDispatcher.h"
+#include "shell/ProgramSequences.h"
+#include "support/FakeEditor.h"
+#include "support/RecordingSender.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompt.h"
+#include "wmxos/BroadcastFrame.h"
+#include "wmxos/BroadcastSequences.h"
+
+namespace trelvix::wmxos {
+namespace {
+
+using devices::TField;
+
+const std::string kPcMac = "02-00-00-AA-BB-CC";
+constexpr int kSession = 815;
+
+TBytes Reply(const std::string& controllerMac, const std::string& json) {
+  TBytes frame{0x02};
+  for (auto b : MacStrToBytes(controllerMac)) frame.push_back(b);
+  for (auto b : MacStrToBytes(kPcMac)) frame.push_back(b);
+  frame.insert(frame.end(), json.begin(), json.end());
+  frame.push_back(0x03);
+  return frame;
+}
+
+std::string Result(const std::string& members) {
+  return R"({"jsonrpc":"2.0","id":815,"result":{)" + members + "}}";
+}
+
+class Broadcast : public ::testing::Test {
+ protected:
+  shell::TMainState state;
+  devices::TDeviceTable table;
+  testing::TRecordingSender sender;
+  testing::TRecordingView view;
+  testing::TScriptedPrompt prompt;
+  testing::TFakeEditor editor;
+  shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255", kPcMac};
+  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor};
+  shell::TCyclicDriver driver{state, table, sequences, view};
+  shell::TDatagramDispatcher dispatcher{state, table, sequences};
+
+  void SetUp() override { state.WMXOSSessionID = kSession; }
+  void Tick() {
+    ++sender.Tick;
+    driver.Timer1Timer();
+  }
+  void Deliver(const TBytes& d, const std::string& from) {
+    dispatcher.DispatchDatagram(shell::TDatagram(d.data(), d.size()), from);
+  }
+  void AddControllerRow(const std::string& ip, const std::string& mac) {
+    table.Append();
+    table.SetString(TField::IpAdr, ip);
+    table.SetString(TField::MACAddress, mac);
+    table.SetString(TField::Type, "WMX-200");
+    table.Post();
+  }
+  std::string SentJson(std::size_t i) const {
+    const auto& b = sender.Sent.at(i).Bytes;
+    return std::string(b.begin() + 13, b.end() - 1);
+  }
+};
+
+TEST_F(Broadcast, SearchWaitsOneSecondAndListsEveryReply) {
+  state.BCSearchZustand = 1;
+  Tick();
+  ASSERT_EQ(sender.Sent.size(), 1u);
+  EXPECT_EQ(sender.Sent[0].Host, "192.168.1.255");
+  EXPECT_EQ(SentJson(0), ReadCfgJson(kSession));
+  EXPECT_EQ(state.BCSearchZustand, 2);
+
+  Deliver(Reply("00-50-C2-00-00-40",
+                Result(R"("ID":"WMX-200","VERS":"","OSVERS":"1.2","ADDR":"192.168.1.40","DHCP":0,)"
+                       R"("IPADDR":"192.168.1.40","MASK":"255.255.255.0","GATEWAY":"192.168.1.1",)"
+                       R"("HOST":"0.0.0.0","PORT":10001,"HOSTNAME":"press-7","ETHPROT":2)")),
+          "192.168.1.40");
+  Deliver(Reply("00-50-C2-00-00-41", Result(R"("ID":"WMX-200","DHCP":1)")), "10.9.9.9");
+  Deliver(Reply("00-50-C2-00-00-41", Result(R"("ID":"WMX-200","DHCP":1)")), "10.9.9.9");
+  ASSERT_EQ(table.RecordCount(), 3u) << "a controller answering twice has two rows";
+
+  ASSERT_TRUE(table.Locate("192.168.1.40"));
+  EXPECT_EQ(table.AsString(TField::State), "Ok");
+  EXPECT_EQ(table.AsString(TField::MACAddress), "00-50-C2-00-00-40");
+  EXPECT_EQ(table.AsString(TField::Type), "WMX-200");
+  EXPECT_EQ(table.AsString(TField::Version), "WMX-OS: 1.2");
+  EXPECT_EQ(table.AsString(TField::ExtVersion), "WMX-Addr.: 192.168.1.40");
+  EXPECT_FALSE(table.AsBoolean(TField::DHCP));
+  EXPECT_FALSE(table.IsNull(TField::DHCP));
+  EXPECT_EQ(table.AsString(TField::StoredIP), "192.168.1.40");
+  EXPECT_EQ(table.AsString(TField::Netmask), "255.255.255.0");
+  EXPECT_EQ(table.AsString(TField::Gateway), "192.168.1.1");
+  EXPECT_EQ(table.AsString(TField::RemoteHost), "0.0.0.0");
+  EXPECT_EQ(table.AsInteger(TField::LocalPort), 10001);
+  EXPECT_EQ(table.AsString(TField::Hostname), "press-7");
+  EXPECT_EQ(table.AsInteger(TField::EthProtocol), 2);
+  EXPECT_TRUE(table.IsNull(TField::RemotePort));
+  EXPECT_EQ(table.AsInteger(TField::IpDword), devices::IpDwordOf("192.168.1.40"));
+  ASSERT_TRUE(table.Locate("10.9.9.9"));
+  EXPECT_EQ(table.AsString(TField::State), "Unreachable");
+  EXPECT_EQ(table.AsString(TField::Version), "WMX-OS: ");
+  EXPECT_EQ(table.AsString(TField::ExtVersion), "WMX-Addr.: ");
+
+  for (int i = 0; i < 19; ++i) Tick();
+  EXPECT_EQ(state.BCSearchZustand, 2) << "still within the second";
+  Tick();
+  EXPECT_EQ(state.BCSearchZustand, 0);
+  EXPECT_TRUE(view.SearchEnabled);
+  Deliver(Reply("00-50-C2-00-00-42", Result(R"("ID":"late")")), "192.168.1.42");
+  EXPECT_EQ(table.RecordCount(), 3u) << "a reply after the wait is dropped";
+}
+
+TEST_F(Broadcast, ValuesInTheirOddForms) {
+  const struct {
+    const char* port;
+    int expected;
+  } ports[] = {{"10001", 10001},
+               {"\"10001\"", 10001},
+               {R"({"val":10001})", 10001},
+               {R"({"val":{"val":"10001"}})", 10001},
+               {"true", -1},
+               {"\"ten\"", -1}};
+  state.BCSearchZustand = 2;
+  for (const auto& p : ports) {
+    table.Empty();
+    Deliver(Reply("00-50-C2-00-00-40", Result(std::string(R"("DHCP":1,"PORT":)") + p.port)),
+            "192.168.1.40");
+    ASSERT_EQ(table.RecordCount(), 1u) << p.port;
+    EXPECT_EQ(table.AsInteger(TField::LocalPort), p.expected) << p.port;
+  }
+  const struct {
+    const char* dhcp;
+    bool expected;
+  } dhcps[] = {
+      {"0", false}, {"1", true}, {"\"True\"", true}, {"\"false\"", false}, {"\"2\"", true}};
+  for (const auto& d : dhcps) {
+    table.Empty();
+    Deliver(Reply("00-50-C2-00-00-40", Result(std::string(R"("DHCP":)") + d.dhcp)), "192.168.1.40");
+    EXPECT_EQ(table.AsBoolean(TField::DHCP), d.expected) << d.dhcp;
+  }
+  // A DHCP that reads as no boolean: the row is completed without it and the
+  // conversion error goes up to whoever handles the datagram.
+  table.Empty();
+  TBytes missing = Reply("00-50-C2-00-00-40", Result(R"("ID":"WMX-200","HOSTNAME":"x")"));
+  EXPECT_THROW(Deliver(missing, "192.168.1.40"), EConvertError);
+  ASSERT_EQ(table.RecordCount(), 1u);
+  EXPECT_TRUE(table.IsNull(TField::DHCP));
+  EXPECT_EQ(table.AsString(TField::Hostname), "x");
+}
+
+TEST_F(Broadcast, ErrorRepliesBecomeErrorRows) {
+  state.BCSearchZustand = 2;
+  Deliver(
+      Reply(
+          "00-50-C2-00-00-41",
+          R"({"id":815,"result":{"ID":"x"},"error":{"message":{"val":"Locked"},"data":"front panel"}})"),
+      "192.168.1.41");
+  ASSERT_EQ(table.RecordCount(), 1u) << "error and result: an error reply";
+  EXPECT_EQ(table.AsString(TField::State), "Error");
+  EXPECT_EQ(table.AsString(TField::Errormsg), "Locked: front panel");
+  EXPECT_TRUE(table.IsNull(TField::Type));
+  Deliver(Reply("00-50-C2-00-00-41", R"({"id":815,"Result":{"ID":"x"}})"), "192.168.1.41");
+  EXPECT_EQ(table.RecordCount(), 1u) << "\"Result\" is no result";
+}
+
+TEST_F(Broadcast, UpdateEndsOnlyOnItsOwnControllersReply) {
+  AddControllerRow("192.168.1.40", "00-50-C2-00-00-40");
+  AddControllerRow("192.168.1.41", "00-50-C2-00-00-41");
+  table.MoveTo(0);
+  state.BCUpdateZustand = 1;
+  Tick();
+  ASSERT_EQ(sender.Sent.size(), 1u);
+  EXPECT_EQ(SentJson(0).rfind(R"({"jsonrpc":"2.0","method":"writecfg","params":{)", 0), 0u);
+  EXPECT_EQ(std::vector<std::uint8_t>(sender.Sent[0].Bytes.begin() + 7,
+                                      sender.Sent[0].Bytes.begin() + 13),
+            (std::vector<std::uint8_t>{0x00, 0x50, 0xC2, 0x00, 0x00, 0x40}));
+  EXPECT_EQ(state.BCUpdateZustand, 2);
+  EXPECT_EQ(state.BCUpdateTimeout, 1000);
+
+  // Another controller's late answers neither end the wait nor count as success.
+  Deliver(Reply("00-50-C2-00-00-41", R"({"id":815,"result":"OK"})"), "192.168.1.41");
+  Deliver(Reply("00-50-C2-00-00-42", Result(R"("ID":"WMX-200","DHCP":0)")), "192.168.1.42");
+  EXPECT_EQ(state.BCUpdateZustand, 2);
+  EXPECT_EQ(table.RecordCount(), 3u) << "the late search answer still adds its row";
+  EXPECT_TRUE(prompt.Shown.empty());
+
+  Deliver(Reply("00-50-C2-00-00-40", R"({"id":815,"result":"OK"})"), "192.168.1.40");
+  EXPECT_EQ(state.BCUpdateZustand, 0);
+  EXPECT_EQ(state.BCUpdateTimeout, 0);
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{
+                              "Message from controller with MAC-Adr.: 00-50-C2-00-00-40. Writing "
+                              "successful!\n\rController restarts and takes about 30s."});
+  ASSERT_EQ(table.RecordCount(), 2u);
+  EXPECT_FALSE(table.Contains("192.168.1.40")) << "the written controller's row is gone";
+  EXPECT_TRUE(table.Contains("192.168.1.42"));
+}
+
+TEST_F(Broadcast, ResetWaitsTheSameAndTimesOut) {
+  AddControllerRow("192.168.1.40", "00-50-C2-00-00-40");
+  state.BCDefaultZustand = 1;
+  Tick();
+  EXPECT_EQ(SentJson(0), ResetCfgJson(kSession));
+  // Any other string than "OK" ends the wait and does nothing more.
+  Deliver(Reply("00-50-C2-00-00-40", R"({"id":815,"result":"ok"})"), "192.168.1.40");
+  EXPECT_EQ(state.BCDefaultZustand, 0);
+  EXPECT_EQ(table.RecordCount(), 1u);
+  EXPECT_TRUE(prompt.Shown.empty());
+
+  state.BCDefaultZustand = 1;
+  Tick();
+  for (int i = 0; i < 19; ++i) Tick();
+  EXPECT_EQ(state.BCDefaultZustand, 2);
+  EXPECT_TRUE(prompt.Shown.empty());
+  Tick();
+  EXPECT_EQ(state.BCDefaultZustand, 0);
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{kNoResponse});
+  EXPECT_TRUE(view.SearchEnabled);
+}
+
+}  // namespace
+}  // namespace trelvix::wmxos
