@@ -10,83 +10,15 @@
 #include <memory>
 
 #include "devices/DeviceTable.h"
-#include "net/UDPServer.h"
-#include "shell/CyclicDriver.h"
-#include "shell/DatagramDispatcher.h"
-#include "shell/ProgramSequences.h"
-#include "support/FakeEditor.h"
 #include "support/NetnsSegment.h"
-#include "support/RecordingShell.h"
-#include "support/ScriptedPrompt.h"
+#include "support/ProgramCore.h"
 
 namespace trelvix::xport {
 namespace {
 
 using devices::TField;
 using testing::TNetnsSegment;
-
-// The program without its window: state, table, endpoint, sequences, driver.
-struct TProgramCore {
-  shell::TMainState State;
-  devices::TDeviceTable Table;
-  net::TUDPServer Endpoint;
-  shell::TEndpointSender Sender{Endpoint};
-  testing::TRecordingView View;
-  shell::TAdapterChoice Adapter;
-  testing::TScriptedPrompt Prompt;
-  testing::TFakeEditor Editor;
-  std::unique_ptr<shell::TProgramSequences> Sequences;
-  std::unique_ptr<shell::TCyclicDriver> Driver;
-  std::unique_ptr<shell::TDatagramDispatcher> Dispatcher;
-
-  explicit TProgramCore(const TNetnsSegment& segment) {
-    Adapter = {2, segment.PcAddress(), segment.Netmask(), segment.BroadcastAddress(),
-               "02-00-00-00-00-01"};
-    Sequences = std::make_unique<shell::TProgramSequences>(State, Table, Sender, Adapter, View,
-                                                           Prompt, Editor);
-    Driver = std::make_unique<shell::TCyclicDriver>(State, Table, *Sequences, View);
-    Dispatcher = std::make_unique<shell::TDatagramDispatcher>(State, Table, *Sequences);
-    Endpoint.SetOnDataReceived(
-        [this](net::TCustomUDPSocket&, int, const std::string&, const std::string&) {
-          std::array<std::uint8_t, 2048> buffer;
-          net::TSockAddrIn from;
-          int n = Endpoint.ReadBuffer(buffer, 2048, from);
-          if (n > 0) {
-            Dispatcher->DispatchDatagram(shell::TDatagram(buffer.data(), static_cast<size_t>(n)),
-                                         Endpoint.SockAddrToAddress(from));
-          }
-        });
-    TNetnsSegment::RunIn(segment.PcNamespace(), [&] {
-      Endpoint.SetPort("30718");
-      Endpoint.SetBindingIP(segment.PcAddress());
-      Endpoint.Open();
-    });
-  }
-
-  // A full XPort search at the driver's pace; the broadcast search that
-  // would follow is taken as done, so the program turns idle and sorts.
-  void Search(int additionalScans) {
-    State.AdditionalScans = additionalScans;
-    Driver->BT_SearchAllClick();
-    QDeadlineTimer limit(60000);
-    while (State.FSearchZustand != 0 && !limit.hasExpired()) {
-      QDeadlineTimer tick(shell::kTimerIntervalMs);
-      while (!tick.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      Driver->Timer1Timer();
-    }
-    ASSERT_EQ(State.FSearchZustand, 0);
-    ASSERT_EQ(State.BCSearchZustand, 1) << "handed over to the broadcast search";
-    State.BCSearchZustand = 0;
-    Driver->Timer1Timer();
-  }
-
-  std::vector<std::string> Addresses() const {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < Table.RecordCount(); ++i)
-      out.push_back(Table.Row(i).AsString(TField::IpAdr));
-    return out;
-  }
-};
+using testing::TProgramCore;
 
 std::string XPort(const std::string& ip, const std::string& mac, const std::string& extra = "") {
   return R"({"family":"xport","ip":")" + ip + R"(","mac":")" + mac +

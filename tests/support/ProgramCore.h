@@ -1,0 +1,94 @@
+// The program without its window, for end-to-end tests on a segment: the
+// state, the table, the real endpoint bound in the PC namespace, the
+// sequences, the driver at its 50 ms pace and the dispatcher.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/DeviceTable.h"
+#include "net/UDPServer.h"
+#include "shell/CyclicDriver.h"
+#include "shell/DatagramDispatcher.h"
+#include "shell/ProgramSequences.h"
+#include "support/FakeEditor.h"
+#include "support/NetnsSegment.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompt.h"
+
+namespace trelvix::testing {
+
+struct TProgramCore {
+  shell::TMainState State;
+  devices::TDeviceTable Table;
+  net::TUDPServer Endpoint;
+  shell::TEndpointSender Sender{Endpoint};
+  TRecordingView View;
+  shell::TAdapterChoice Adapter;
+  TScriptedPrompt Prompt;
+  TFakeEditor Editor;
+  std::unique_ptr<shell::TProgramSequences> Sequences;
+  std::unique_ptr<shell::TCyclicDriver> Driver;
+  std::unique_ptr<shell::TDatagramDispatcher> Dispatcher;
+
+  explicit TProgramCore(const TNetnsSegment& segment) {
+    Adapter = {2, segment.PcAddress(), segment.Netmask(), segment.BroadcastAddress(),
+               "02-00-00-00-00-01"};
+    Sequences = std::make_unique<shell::TProgramSequences>(State, Table, Sender, Adapter, View,
+                                                           Prompt, Editor);
+    Driver = std::make_unique<shell::TCyclicDriver>(State, Table, *Sequences, View);
+    Dispatcher = std::make_unique<shell::TDatagramDispatcher>(State, Table, *Sequences);
+    Endpoint.SetOnDataReceived(
+        [this](net::TCustomUDPSocket&, int, const std::string&, const std::string&) {
+          std::array<std::uint8_t, 2048> buffer;
+          net::TSockAddrIn from;
+          int n = Endpoint.ReadBuffer(buffer, 2048, from);
+          if (n > 0) {
+            Dispatcher->DispatchDatagram(shell::TDatagram(buffer.data(), static_cast<size_t>(n)),
+                                         Endpoint.SockAddrToAddress(from));
+          }
+        });
+    TNetnsSegment::RunIn(segment.PcNamespace(), [&] {
+      Endpoint.SetPort("30718");
+      Endpoint.SetBindingIP(segment.PcAddress());
+      Endpoint.Open();
+    });
+  }
+
+  // Ticks at the driver's pace until every sequence is idle, then once more,
+  // which sorts the table on the change to idle.
+  void RunUntilIdle(int limitMs = 60000) {
+    QDeadlineTimer limit(limitMs);
+    do {
+      QDeadlineTimer tick(shell::kTimerIntervalMs);
+      while (!tick.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      Driver->Timer1Timer();
+    } while (State.Busy() && !limit.hasExpired());
+    ASSERT_FALSE(State.Busy());
+    Driver->Timer1Timer();
+  }
+
+  // A full search, as the Search button starts it: XPort, then broadcast.
+  void Search(int additionalScans) {
+    State.AdditionalScans = additionalScans;
+    Driver->Timer1Timer();  // idle first, so the change to idle comes after the search
+    Driver->BT_SearchAllClick();
+    RunUntilIdle();
+  }
+
+  std::vector<std::string> Addresses() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < Table.RecordCount(); ++i)
+      out.push_back(Table.Row(i).AsString(devices::TField::IpAdr));
+    return out;
+  }
+};
+
+}  // namespace trelvix::testing
