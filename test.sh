@@ -23,4 +23,7 @@ ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTRELVIX_SANITIZE=ON
 
+echo "== fuzzing reply recognition (bounded) =="
+./scripts/fuzz.sh "${TRELVIX_FUZZ_SECONDS:-60}"
+
 echo "All tests passed."

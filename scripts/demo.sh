@@ -3,15 +3,17 @@
 # families, and Trelvix started on its PC side. The segment is removed when
 # Trelvix exits (or this script is interrupted). Needs root.
 #
-#   scripts/demo.sh BUILD_DIR [--screenshot FILE]
-# With --screenshot, Trelvix runs under a virtual X server, saves a picture of
-# its main window to FILE and ends.
+#   scripts/demo.sh BUILD_DIR [--screenshot FILE [ADDRESS]]
+# With --screenshot, Trelvix runs under a virtual X server, searches, selects
+# the row of ADDRESS (or the first), saves a picture of its main window to
+# FILE and ends.
 set -euo pipefail
 
 build=${1:?usage: demo.sh BUILD_DIR [--screenshot FILE]}
 shot=""
 if [ "${2:-}" = "--screenshot" ]; then
   shot=$(realpath -m "${3:?--screenshot needs a file name}")
+  select=${4:-}
 fi
 sim="$build/tools/sim/trelvix-sim"
 trelvix="$build/src/shell/trelvix"
@@ -87,7 +89,7 @@ Demo segment is up: the PC side is namespace $pc (192.168.1.10/24).
 Starting Trelvix there; the segment goes when it exits.
 TXT
 if [ -n "$shot" ]; then
-  ip netns exec "$pc" xvfb-run -a -s "-screen 0 1280x800x24" "$trelvix" --screenshot "$shot"
+  ip netns exec "$pc" xvfb-run -a -s "-screen 0 1280x800x24" "$trelvix" --screenshot "$shot" $select
   echo "Screenshot: $shot"
   exit 0
 fi

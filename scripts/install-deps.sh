@@ -12,6 +12,7 @@ packages=(
   libnl-3-dev libnl-route-3-dev
   iproute2
   xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

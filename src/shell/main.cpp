@@ -1,9 +1,12 @@
 // Program entry: the main window, which at its first show picks the adapter,
 // binds the endpoint and starts searching; the program ends with the window.
 //
-// One option, for documentation and review: --screenshot FILE saves a picture
-// of the main window a few seconds after start and ends the program.
+// One option, for documentation and review: --screenshot FILE [ADDRESS]
+// waits until the first search has ended, selects the row of ADDRESS (the
+// first row without one), saves a picture of the main window and ends.
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstring>
@@ -26,12 +29,21 @@ int main(int argc, char** argv) {
   seams.Prompt = &prompt;
   seams.Opener = &opener;
   TMainFrm window(seams);
-  if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
+  QTimer poll;
+  if (argc >= 3 && std::strcmp(argv[1], "--screenshot") == 0) {
     QString file = QString::fromLocal8Bit(argv[2]);
-    QTimer::singleShot(3000, &window, [&window, file] {
-      bool saved = window.grab().save(file);
-      QCoreApplication::exit(saved ? 0 : 1);
+    std::string address = argc >= 4 ? argv[3] : "";
+    QDeadlineTimer limit(60000);
+    QObject::connect(&poll, &QTimer::timeout, &window, [&window, &poll, file, address, limit] {
+      const bool searched = !window.State.Busy() && window.DG_DeviceList->isEnabled();
+      if (!searched && !limit.hasExpired()) return;
+      poll.stop();
+      if (!address.empty()) window.MD_XPort.Locate(address);
+      QTimer::singleShot(300, &window, [&window, file] {
+        QCoreApplication::exit(window.grab().save(file) ? 0 : 1);
+      });
     });
+    poll.start(250);
   }
   // Without a chosen adapter the window has queued the quit that ends this loop at once.
   window.show();

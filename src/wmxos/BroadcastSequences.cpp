@@ -13,32 +13,7 @@ constexpr std::size_t kShortRequestBuffer = 100;
 constexpr std::size_t kWriteRequestBuffer = 300;
 const std::string kBroadcastMac;  // an empty text addresses every controller
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 }  // namespace
-
-std::int32_t TextToInteger(const std::string& text) {
-  std::int32_t value = 0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  auto [end, ec] = std::from_chars(first, last, value);
-  return ec == std::errc{} && end == last && first != last ? value : -1;
-}
-
-std::optional<bool> TextToBoolean(const std::string& text) {
-  double number = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (ec == std::errc{} && end == text.data() + text.size() && !text.empty()) return number != 0;
-  const std::string lower = Lower(text);
-  if (lower == "true") return true;
-  if (lower == "false") return false;
-  return std::nullopt;
-}
 
 void TBroadcastSequences::SendReadCfg() {
   FSender.Send(BuildFrame(FAdapter.MACAddress, kBroadcastMac, ReadCfgJson(FState.WMXOSSessionID),

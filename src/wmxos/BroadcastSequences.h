@@ -70,8 +70,4 @@ class TBroadcastSequences {
   std::size_t FTargetRow = 0;
 };
 
-// JsonToField's conversions.
-std::optional<bool> TextToBoolean(const std::string& text);
-std::int32_t TextToInteger(const std::string& text);  // -1 when no integer
-
 }  // namespace trelvix::wmxos

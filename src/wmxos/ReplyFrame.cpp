@@ -1,5 +1,8 @@
 #include "wmxos/ReplyFrame.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -33,7 +36,32 @@ std::optional<TJson> ParseFirstValue(const std::string& text) {
   return result;
 }
 
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
 }  // namespace
+
+std::int32_t TextToInteger(const std::string& text) {
+  std::int32_t value = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [end, ec] = std::from_chars(first, last, value);
+  return ec == std::errc{} && end == last && first != last ? value : -1;
+}
+
+std::optional<bool> TextToBoolean(const std::string& text) {
+  double number = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (ec == std::errc{} && end == text.data() + text.size() && !text.empty()) return number != 0;
+  const std::string lower = Lower(text);
+  if (lower == "true") return true;
+  if (lower == "false") return false;
+  return std::nullopt;
+}
 
 std::string JsonValueText(const TJson& value) {
   if (value.is_string()) return value.get<std::string>();

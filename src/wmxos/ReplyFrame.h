@@ -35,4 +35,10 @@ std::string GetJsonText(const TJson& object, const std::string& name);
 // The text of a value by the same rules.
 std::string JsonValueText(const TJson& value);
 
+// How a value's text goes into a boolean field: a number is true unless 0,
+// else "True" or "False" in any case; anything else reads as no boolean.
+std::optional<bool> TextToBoolean(const std::string& text);
+// How it goes into an integer field: -1 when it is no integer.
+std::int32_t TextToInteger(const std::string& text);
+
 }  // namespace trelvix::wmxos
