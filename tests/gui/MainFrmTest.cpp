@@ -278,6 +278,24 @@ TEST_F(MainWindow, ReceivedDatagramsReachTheDispatcher) {
   EXPECT_EQ(hooks.Calls.back(), "DecodeDeviceQueryReply " + segment->ControllerAddress(0));
 }
 
+TEST_F(MainWindow, AnErrorWhileADatagramIsHandledIsShownNotThrown) {
+  TRELVIX_REQUIRE_SEGMENT(segment, 1);
+  lister.Listing.Adapters = {Adapter("eth0", 2, segment->PcAddress(), segment->Netmask())};
+  testing::TNetnsSegment::RunIn(segment->PcNamespace(), [&] { Open(); });
+  window->State.FSearchZustand = 3;
+  hooks.ThrowIn = "DecodeDeviceQueryReply " + segment->ControllerAddress(0);
+
+  std::unique_ptr<testing::TPlainUdp> controller;
+  testing::TNetnsSegment::RunIn(segment->ControllerNamespace(0), [&] {
+    controller = std::make_unique<testing::TPlainUdp>(segment->ControllerAddress(0), 30718);
+  });
+  std::string reply(30, '\0');
+  reply[3] = static_cast<char>(0xF7);
+  ASSERT_TRUE(controller->SendTo(segment->PcAddress(), 30718, reply));
+  QTRY_COMPARE(prompt.Shown.size(), std::size_t{1});
+  EXPECT_EQ(prompt.Shown[0], "socket gone");
+}
+
 TEST(QtPrompt, LineBreaksOfTheProgramsTextsBecomeNewlines) {
   EXPECT_EQ(TQtPrompt::DisplayText("File not found\r/opt/x.pdf"), "File not found\n/opt/x.pdf");
   EXPECT_EQ(TQtPrompt::DisplayText("a\r\nb\n\rc\rd"), "a\nb\nc\nd");
