@@ -66,7 +66,8 @@ struct TSearchFixture {
   TNoPrompt prompt;
   TNoEditor editor;
   shell::TAdapterChoice adapter{2, "10.0.0.1", "255.0.0.0", "10.255.255.255", "02-00-00-00-00-01"};
-  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor};
+  xport::TDataFolderRecordFiles files;
+  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
   shell::TDatagramDispatcher dispatcher{state, table, sequences};
   std::vector<std::uint8_t> reply = std::vector<std::uint8_t>(30, 0);
 

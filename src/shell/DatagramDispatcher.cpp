@@ -1,6 +1,7 @@
 #include "shell/DatagramDispatcher.h"
 
 #include "devices/DeviceTable.h"
+#include "xport/XPortMessages.h"
 
 namespace trelvix::shell {
 namespace {
@@ -16,6 +17,10 @@ constexpr std::uint8_t kSetupRecordReply = 0xD0;
 constexpr std::uint8_t kRecordZeroAck = 0xFB;
 
 }  // namespace
+
+bool TDatagramDispatcher::IsWrittenController(TDatagram d) const {
+  return xport::MacText(d) == FState.WrittenMac;
+}
 
 int PageAcknowledgement(int pageIndex) {
   int record = pageIndex - 1;
@@ -37,17 +42,15 @@ void TDatagramDispatcher::DispatchDatagram(TDatagram d, const std::string& sende
   }
 
   // XPort update.
-  if (s.UpdateZustand == 2 && IsKind(d, 4, kRecordZeroAck)) {
+  if (s.UpdateZustand == 2 && IsKind(d, 4, kRecordZeroAck) && sender == s.WrittenIpAddress) {
     FTable.Delete();
     s.SearchRepeat = 15;
     s.UpdateZustand = 3;
   }
-  if (s.UpdateZustand == 4 && IsKind(d, 30, kDeviceQueryReply)) {
-    // After DHCP was switched on the new address is unknown: the first
-    // controller that answers from an address not yet listed is taken.
-    bool accepted =
-        s.UpDateIpAddress.empty() ? !FTable.Contains(sender) : s.UpDateIpAddress == sender;
-    if (accepted) {
+  if (s.UpdateZustand == 4 && IsKind(d, 30, kDeviceQueryReply) && IsWrittenController(d)) {
+    // After DHCP was switched on the new address is unknown: the written
+    // controller's own MAC tells it apart, wherever it answers from.
+    if (s.UpDateIpAddress.empty() || s.UpDateIpAddress == sender) {
       if (s.UpDateIpAddress.empty()) s.UpDateIpAddress = sender;
       FHooks.DecodeDeviceQueryReply(d, sender);
       s.UpdateZustand = 5;
@@ -64,10 +67,11 @@ void TDatagramDispatcher::DispatchDatagram(TDatagram d, const std::string& sende
 
   // XPort factory defaults.
   if (s.DefaultZustand == 2 && d.size() >= 4 &&
-      d[3] == PageAcknowledgement(s.XPortSetupPageIndex)) {
+      d[3] == PageAcknowledgement(s.XPortSetupPageIndex) && sender == s.WrittenIpAddress) {
     s.DefaultZustand = 1;
   }
-  if (s.DefaultZustand == 4 && IsKind(d, 30, kDeviceQueryReply) && sender == s.DefaultIpAddress) {
+  if (s.DefaultZustand == 4 && IsKind(d, 30, kDeviceQueryReply) && sender == s.DefaultIpAddress &&
+      IsWrittenController(d)) {
     FHooks.DecodeDeviceQueryReply(d, sender);
     s.DefaultZustand = 5;
   }

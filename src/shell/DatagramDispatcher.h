@@ -23,6 +23,9 @@ class TDatagramDispatcher {
   void DispatchDatagram(TDatagram datagram, const std::string& sender);
 
  private:
+  // A device query reply (30 bytes) carrying the MAC of the written controller.
+  bool IsWrittenController(TDatagram datagram) const;
+
   TMainState& FState;
   devices::TDeviceTable& FTable;
   TSequenceHooks& FHooks;

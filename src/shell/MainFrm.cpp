@@ -19,6 +19,7 @@
 #include "devices/ApplyCommand.h"
 #include "devices/ArpCache.h"
 #include "devices/DeviceListModel.h"
+#include "devices/FactoryDefaultsCommand.h"
 #include "devices/ParameterEditor.h"
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/DatagramSender.h"
@@ -45,8 +46,9 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
   MD_XPort.AddObserver(this);
   if (!FSeams.Sequences) {
     FSender = std::make_unique<TEndpointSender>(UDPServer1);
-    FOwnSequences = std::make_unique<TProgramSequences>(
-        State, MD_XPort, *FSender, FAdapterDlg->Result, *this, *FSeams.Prompt, *Editor);
+    FOwnSequences =
+        std::make_unique<TProgramSequences>(State, MD_XPort, *FSender, FAdapterDlg->Result, *this,
+                                            *FSeams.Prompt, *Editor, FRecordFiles);
     FSeams.Sequences = FOwnSequences.get();
   }
   FDriver = std::make_unique<TCyclicDriver>(State, MD_XPort, *FSeams.Sequences, *this);
@@ -151,6 +153,10 @@ void TMainFrm::Timer1Timer() {
 
 void TMainFrm::BT_SearchAllClick() {
   FDriver->BT_SearchAllClick();
+}
+
+void TMainFrm::FactoryDefaults1Click() {
+  devices::FactoryDefaults1Click(MD_XPort, State, *FSeams.Prompt);
 }
 
 void TMainFrm::BT_ApplyClick() {

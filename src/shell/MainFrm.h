@@ -15,6 +15,7 @@
 #include "shell/DatagramDispatcher.h"
 #include "shell/MainState.h"
 #include "shell/ShellView.h"
+#include "xport/SetupRecordFiles.h"
 
 class QLabel;
 class QLineEdit;
@@ -68,6 +69,7 @@ class TMainFrm : public QMainWindow, public TShellView, private devices::TDevice
   // Handlers.
   void BT_SearchAllClick();
   void BT_ApplyClick();
+  void FactoryDefaults1Click();
   void Exit1Click();
   void Manual1Click();
   void WEBSetup1Click();
@@ -111,6 +113,7 @@ class TMainFrm : public QMainWindow, public TShellView, private devices::TDevice
   void SetTimerEnabled(bool enabled) override;
 
   TMainFrmSeams FSeams;
+  xport::TDataFolderRecordFiles FRecordFiles;
   std::unique_ptr<TDatagramSender> FSender;
   std::unique_ptr<TSequenceHooks> FOwnSequences;
   std::unique_ptr<devices::TDeviceListModel> FModel;

@@ -133,7 +133,8 @@ void TMainFrm::BuildMenus() {
       ->setObjectName("WEBSetup1");
   MenuSpecial = menuBar()->addMenu("&Special");
   MenuSpecial->setObjectName("Special1");
-  MenuSpecial->addAction("Factory Defaults")->setObjectName("FactoryDefaults1");
+  MenuSpecial->addAction("Factory Defaults", this, [this] { FactoryDefaults1Click(); })
+      ->setObjectName("FactoryDefaults1");
   MenuHelp = menuBar()->addMenu("&Help");
   MenuHelp->setObjectName("Help1");
   MenuHelp->addAction("&Manual", this, [this] { Manual1Click(); })->setObjectName("Manual1");

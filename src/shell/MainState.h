@@ -27,6 +27,12 @@ struct TMainState {
   int WMXOSSessionID = 0;
   bool Changed = false;
 
+  // The XPort controller an update or factory defaults wrote to: its address
+  // then and its MAC. Only it may acknowledge the write, and only a device
+  // query reply carrying its MAC is taken for it when it is looked for again.
+  std::string WrittenIpAddress;
+  std::string WrittenMac;
+
   // Any of the six sequences not idle.
   bool Busy() const {
     return FSearchZustand != 0 || UpdateZustand != 0 || DefaultZustand != 0 ||

@@ -1,12 +1,11 @@
-// The program's six sequences and reply decoders behind the shell's hooks:
-// the XPort search, the three broadcast sequences, and the XPort update and
-// factory defaults still to come, which until then leave their states as
-// they are.
+// The program's six sequences and reply decoders behind the shell's hooks.
 #pragma once
 
 #include "shell/SequenceHooks.h"
 #include "wmxos/BroadcastSequences.h"
+#include "xport/XPortDefaults.h"
 #include "xport/XPortSearch.h"
+#include "xport/XPortUpdate.h"
 
 namespace trelvix::shell {
 
@@ -14,16 +13,18 @@ class TProgramSequences : public TSequenceHooks {
  public:
   TProgramSequences(TMainState& state, devices::TDeviceTable& table, TDatagramSender& sender,
                     const TAdapterChoice& adapter, TShellView& view, TPrompt& prompt,
-                    const devices::TEditorValues& editor)
+                    const devices::TEditorValues& editor, const xport::TSetupRecordFiles& files)
       : FXPortSearch(state, table, sender, adapter, view),
+        FXPortUpdate(state, table, sender, FXPortSearch, prompt, editor),
+        FXPortDefaults(state, table, sender, FXPortSearch, prompt, files),
         FBroadcast(state, table, sender, adapter, view, prompt, editor) {}
 
   void BCSearchStep() override { FBroadcast.BCSearchStep(); }
   void BCUpdateStep() override { FBroadcast.BCUpdateStep(); }
   void BCDefaultStep() override { FBroadcast.BCDefaultStep(); }
   void XPortSearchStep() override { FXPortSearch.XPortSearchStep(); }
-  void XPortUpdateStep() override {}
-  void XPortDefaultsStep() override {}
+  void XPortUpdateStep() override { FXPortUpdate.XPortUpdateStep(); }
+  void XPortDefaultsStep() override { FXPortDefaults.XPortDefaultsStep(); }
   void DecodeDeviceQueryReply(TDatagram d, const std::string& sender) override {
     FXPortSearch.DecodeDeviceQueryReply(d, sender);
   }
@@ -39,6 +40,8 @@ class TProgramSequences : public TSequenceHooks {
 
  private:
   xport::TXPortSearch FXPortSearch;
+  xport::TXPortUpdate FXPortUpdate;
+  xport::TXPortDefaults FXPortDefaults;
   wmxos::TBroadcastSequences FBroadcast;
 };
 

@@ -19,6 +19,7 @@
 #include "shell/DatagramDispatcher.h"
 #include "shell/ProgramSequences.h"
 #include "support/FakeEditor.h"
+#include "support/FolderRecordFiles.h"
 #include "support/NetnsSegment.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompt.h"
@@ -34,6 +35,7 @@ struct TProgramCore {
   shell::TAdapterChoice Adapter;
   TScriptedPrompt Prompt;
   TFakeEditor Editor;
+  TFolderRecordFiles Files;
   std::unique_ptr<shell::TProgramSequences> Sequences;
   std::unique_ptr<shell::TCyclicDriver> Driver;
   std::unique_ptr<shell::TDatagramDispatcher> Dispatcher;
@@ -42,7 +44,7 @@ struct TProgramCore {
     Adapter = {2, segment.PcAddress(), segment.Netmask(), segment.BroadcastAddress(),
                "02-00-00-00-00-01"};
     Sequences = std::make_unique<shell::TProgramSequences>(State, Table, Sender, Adapter, View,
-                                                           Prompt, Editor);
+                                                           Prompt, Editor, Files);
     Driver = std::make_unique<shell::TCyclicDriver>(State, Table, *Sequences, View);
     Dispatcher = std::make_unique<shell::TDatagramDispatcher>(State, Table, *Sequences);
     Endpoint.SetOnDataReceived(

@@ -7,6 +7,7 @@
 #include "shell/DatagramDispatcher.h"
 #include "shell/ProgramSequences.h"
 #include "support/FakeEditor.h"
+#include "support/FolderRecordFiles.h"
 #include "support/RecordingSender.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompt.h"
@@ -43,7 +44,8 @@ class Broadcast : public ::testing::Test {
   testing::TScriptedPrompt prompt;
   testing::TFakeEditor editor;
   shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255", kPcMac};
-  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor};
+  testing::TFolderRecordFiles files;
+  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
   shell::TCyclicDriver driver{state, table, sequences, view};
   shell::TDatagramDispatcher dispatcher{state, table, sequences};
 

@@ -18,6 +18,14 @@ std::vector<std::uint8_t> Kind(std::size_t length, std::uint8_t code) {
   return d;
 }
 
+// A device query reply carrying the given last MAC byte (00-20-4A-00-00-xx).
+std::vector<std::uint8_t> QueryReply(std::uint8_t last) {
+  std::vector<std::uint8_t> d = Kind(30, 0xF7);
+  const std::uint8_t mac[] = {0x00, 0x20, 0x4A, 0x00, 0x00, last};
+  std::copy(std::begin(mac), std::end(mac), d.begin() + 24);
+  return d;
+}
+
 std::vector<std::uint8_t> Frame() {
   return {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, '{', '}', 0x03};
 }
@@ -108,41 +116,65 @@ TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
        {"DecodeSetupRecordReply " + ctl},
        [](const TMainState& s) { return s.UpdateZustand == 0; }},
       {"defaults 2, record 3 ack",
-       [](TMainState& s) {
+       [&](TMainState& s) {
          s.DefaultZustand = 2;
          s.XPortSetupPageIndex = 4;
+         s.WrittenIpAddress = ctl;
        },
        Kind(6, 0xB3),
        ctl,
        {},
        [](const TMainState& s) { return s.DefaultZustand == 1; }},
       {"defaults 2, record 0 ack",
-       [](TMainState& s) {
+       [&](TMainState& s) {
          s.DefaultZustand = 2;
          s.XPortSetupPageIndex = 1;
+         s.WrittenIpAddress = ctl;
        },
        Kind(4, 0xFB),
        ctl,
        {},
        [](const TMainState& s) { return s.DefaultZustand == 1; }},
       {"defaults 2, wrong ack",
-       [](TMainState& s) {
+       [&](TMainState& s) {
          s.DefaultZustand = 2;
          s.XPortSetupPageIndex = 4;
+         s.WrittenIpAddress = ctl;
        },
        Kind(4, 0xB2),
        ctl,
+       {},
+       [](const TMainState& s) { return s.DefaultZustand == 2; }},
+      {"defaults 2, ack from another controller",
+       [&](TMainState& s) {
+         s.DefaultZustand = 2;
+         s.XPortSetupPageIndex = 4;
+         s.WrittenIpAddress = ctl;
+       },
+       Kind(6, 0xB3),
+       "10.0.0.8",
        {},
        [](const TMainState& s) { return s.DefaultZustand == 2; }},
       {"defaults 4",
        [&](TMainState& s) {
          s.DefaultZustand = 4;
          s.DefaultIpAddress = ctl;
+         s.WrittenMac = "00-20-4A-00-00-07";
        },
-       Kind(30, 0xF7),
+       QueryReply(7),
        ctl,
        {"DecodeDeviceQueryReply " + ctl},
        [](const TMainState& s) { return s.DefaultZustand == 5; }},
+      {"defaults 4, another MAC at the address",
+       [&](TMainState& s) {
+         s.DefaultZustand = 4;
+         s.DefaultIpAddress = ctl;
+         s.WrittenMac = "00-20-4A-00-00-07";
+       },
+       QueryReply(8),
+       ctl,
+       {},
+       [](const TMainState& s) { return s.DefaultZustand == 4; }},
       {"defaults 6",
        [&](TMainState& s) {
          s.DefaultZustand = 6;
@@ -208,7 +240,11 @@ TEST_F(Dispatcher, UpdateAcknowledgementDeletesTheOldRowAndStopsThere) {
   AddRow("10.0.0.8");
   table.Locate("10.0.0.7");
   state.UpdateZustand = 2;
-  Dispatch(Kind(4, 0xFB), "10.0.0.1");
+  state.WrittenIpAddress = "10.0.0.7";
+  Dispatch(Kind(4, 0xFB), "10.0.0.8");
+  EXPECT_EQ(state.UpdateZustand, 2) << "only the written controller acknowledges";
+  EXPECT_EQ(table.RecordCount(), 2u);
+  Dispatch(Kind(4, 0xFB), "10.0.0.7");
   EXPECT_EQ(state.UpdateZustand, 3) << "one state per datagram";
   EXPECT_EQ(state.SearchRepeat, 15);
   ASSERT_EQ(table.RecordCount(), 1u);
@@ -216,24 +252,27 @@ TEST_F(Dispatcher, UpdateAcknowledgementDeletesTheOldRowAndStopsThere) {
   EXPECT_TRUE(hooks.Calls.empty());
 }
 
-TEST_F(Dispatcher, UpdateFindsTheControllerByAddressOrAsTheFirstNewSender) {
+TEST_F(Dispatcher, UpdateFindsTheWrittenControllerByItsMac) {
   AddRow("10.0.0.5");
-  // Known address: only that sender counts.
+  state.WrittenMac = "00-20-4A-00-00-07";
+  // Known address: that sender, with that MAC.
   state.UpdateZustand = 4;
   state.UpDateIpAddress = "10.0.0.7";
-  Dispatch(Kind(30, 0xF7), "10.0.0.6");
+  Dispatch(QueryReply(7), "10.0.0.6");
+  Dispatch(QueryReply(8), "10.0.0.7");
   EXPECT_EQ(state.UpdateZustand, 4);
-  Dispatch(Kind(30, 0xF7), "10.0.0.7");
+  Dispatch(QueryReply(7), "10.0.0.7");
   EXPECT_EQ(state.UpdateZustand, 5);
 
-  // After DHCP: a listed sender is not it; the first unlisted one is, and its
-  // address is kept for the rest of the update.
+  // After DHCP: whichever address answers with the written MAC, and its
+  // address is kept for the rest of the update; a new sender with another
+  // MAC is not taken for it.
   state.UpdateZustand = 4;
   state.UpDateIpAddress.clear();
   hooks.Calls.clear();
-  Dispatch(Kind(30, 0xF7), "10.0.0.5");
+  Dispatch(QueryReply(9), "10.0.0.98");
   EXPECT_EQ(state.UpdateZustand, 4);
-  Dispatch(Kind(30, 0xF7), "10.0.0.99");
+  Dispatch(QueryReply(7), "10.0.0.99");
   EXPECT_EQ(state.UpdateZustand, 5);
   EXPECT_EQ(state.UpDateIpAddress, "10.0.0.99");
   EXPECT_EQ(hooks.Calls, std::vector<std::string>{"DecodeDeviceQueryReply 10.0.0.99"});
@@ -243,8 +282,9 @@ TEST_F(Dispatcher, TestsAreIndependentOfEachOther) {
   state.FSearchZustand = 3;
   state.DefaultZustand = 4;
   state.DefaultIpAddress = "10.0.0.7";
+  state.WrittenMac = "00-20-4A-00-00-07";
   state.BCSearchZustand = 2;
-  Dispatch(Kind(30, 0xF7), "10.0.0.7");
+  Dispatch(QueryReply(7), "10.0.0.7");
   EXPECT_EQ(hooks.Calls, (std::vector<std::string>{"DecodeDeviceQueryReply 10.0.0.7",
                                                    "DecodeDeviceQueryReply 10.0.0.7",
                                                    "HandleBroadcastReply 10.0.0.7"}));

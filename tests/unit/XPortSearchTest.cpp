@@ -7,6 +7,7 @@
 #include "shell/DatagramDispatcher.h"
 #include "shell/ProgramSequences.h"
 #include "support/FakeEditor.h"
+#include "support/FolderRecordFiles.h"
 #include "support/RecordingSender.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompt.h"
@@ -61,7 +62,8 @@ class Search : public ::testing::Test {
                                 "02-00-00-00-00-01"};
   testing::TScriptedPrompt prompt;
   testing::TFakeEditor editor;
-  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor};
+  testing::TFolderRecordFiles files;
+  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
   shell::TCyclicDriver driver{state, table, sequences, view};
   shell::TDatagramDispatcher dispatcher{state, table, sequences};
 

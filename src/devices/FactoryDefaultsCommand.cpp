@@ -1,0 +1,21 @@
+#include "devices/FactoryDefaultsCommand.h"
+
+namespace trelvix::devices {
+
+void FactoryDefaults1Click(const TDeviceTable& table, shell::TMainState& state,
+                           shell::TPrompt& prompt) {
+  if (table.RecordCount() == 0 || table.AsString(TField::IpAdr).empty()) return;
+  if (IsXPortDevice(table)) {
+    if (!prompt.Confirm(kXPortDefaultsQuestion)) return;
+    state.XPortSetupPageIndex = 9;
+    state.DefaultZustand = 1;
+    return;
+  }
+  const std::string question =
+      "Attention!\rThis will set the factory defaults of device: " +
+      table.AsString(TField::ExtVersion) + " (MAC-addr.: " + table.AsString(TField::MACAddress) +
+      ")" + "\r" + "(The IP-addr. will be set to: 192.168.1.100)" + "\r" + "\r" + "Proceed?";
+  if (prompt.Confirm(question)) state.BCDefaultZustand = 1;
+}
+
+}  // namespace trelvix::devices

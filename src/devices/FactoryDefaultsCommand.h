@@ -1,0 +1,19 @@
+// The Factory Defaults command: confirms, then starts the XPort factory
+// defaults or the broadcast reset of the current row's controller.
+#pragma once
+
+#include "devices/DeviceTable.h"
+#include "shell/MainState.h"
+#include "shell/Prompt.h"
+
+namespace trelvix::devices {
+
+inline constexpr const char* kXPortDefaultsQuestion =
+    "Attention!\rThis will reset the XPort factory defaults, protocol to UDP\rand web password to "
+    "mwz5 (NOT the Network-Parameters)!\rProceed?\r\rInfo!\rZEL default Network-Parameters are: "
+    "IP=DHCP and Port=10001,\rwhich have to be set manually in the overview table.";
+
+void FactoryDefaults1Click(const TDeviceTable& table, shell::TMainState& state,
+                           shell::TPrompt& prompt);
+
+}  // namespace trelvix::devices

@@ -1,0 +1,82 @@
+#include "xport/XPortUpdate.h"
+
+#include "xport/SetupRecord.h"
+#include "xport/XPortMessages.h"
+
+namespace trelvix::xport {
+
+using devices::TField;
+
+void TXPortUpdate::XPortUpdateStep() {
+  shell::TMainState& s = FState;
+  switch (s.UpdateZustand) {
+    case 1: {
+      const std::string address = FTable.AsString(TField::IpAdr);
+      const std::vector<std::uint8_t> record = FTable.AsBytes(TField::Setup0);
+      if (record.size() != kRecordZeroSize) {
+        s.UpdateZustand = 0;
+        FPrompt.Message("Invalid Setup Record for " + address);
+        break;
+      }
+      auto written = EncodeSetupRecord(record, FEditor);
+      s.UpDateIpAddress = FEditor.DhcpChecked()
+                              ? std::string()
+                              : FEditor.AddressText(devices::TAddressField::IpAdr);
+      s.WrittenIpAddress = address;
+      s.WrittenMac = FTable.AsString(TField::MACAddress);
+      if (!written) {
+        // Nothing is written; the controller is asked for its details at the entered address.
+        s.UpdateZustand = 3;
+        FPrompt.Message("Invalid Netmask");
+        break;
+      }
+      FSender.Send(RecordZeroWrite(*written), address);
+      s.UpdateTimeout = kTwoSecondsTicks;
+      s.UpdateZustand = 2;
+      break;
+    }
+    case 2:
+      if (s.UpdateTimeout == 0) {
+        s.UpdateZustand = 0;
+        FPrompt.Message("Timeout updating " + FTable.AsString(TField::IpAdr));
+      } else {
+        --s.UpdateTimeout;
+      }
+      break;
+    case 3:
+      s.SearchTimeout = shell::kTicksPerSecond;
+      FQueries.SendDeviceQuery(s.UpDateIpAddress);
+      s.UpdateZustand = 4;
+      break;
+    case 4:
+      if (s.SearchTimeout != 0) {
+        --s.SearchTimeout;  // with the driver's own, a cycle lasts about half a second
+      } else if (s.SearchRepeat > 0) {
+        --s.SearchRepeat;
+        s.UpdateZustand = 3;
+      } else {
+        s.UpdateZustand = 0;
+      }
+      break;
+    case 5:
+      FQueries.SendExtVersionQuery(s.UpDateIpAddress);
+      s.SearchTimeout = shell::kTicksPerSecond;
+      s.UpdateZustand = 6;
+      break;
+    case 6:
+      if (s.SearchTimeout == 0) s.UpdateZustand = 0;
+      break;
+    case 7:
+      FQueries.SendSetupRecordQuery(s.UpDateIpAddress);
+      s.SearchTimeout = shell::kTicksPerSecond;
+      s.UpdateZustand = 8;
+      break;
+    case 8:
+      if (s.SearchTimeout == 0) s.UpdateZustand = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace trelvix::xport
