@@ -1,0 +1,344 @@
+// The XPort update and factory defaults, stepped tick by tick with a
+// recording sender and replies handed to the dispatcher.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "devices/DeviceTable.h"
+#include "devices/FactoryDefaultsCommand.h"
+#include "shell/CyclicDriver.h"
+#include "shell/DatagramDispatcher.h"
+#include "shell/ProgramSequences.h"
+#include "support/FakeEditor.h"
+#include "support/FolderRecordFiles.h"
+#include "support/RecordingSender.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompt.h"
+#include "xport/XPortMessages.h"
+
+namespace trelvix::xport {
+namespace {
+
+using devices::TAddressField;
+using devices::TField;
+
+const std::string kOld = "192.168.1.20";
+const std::string kNew = "192.168.1.30";
+const std::string kMac = "00-20-4A-00-00-20";
+
+TBytes StoredRecord() {
+  TBytes r(120);
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(0x80 + i);
+  const std::uint8_t ip[] = {192, 168, 1, 20};
+  std::copy(std::begin(ip), std::end(ip), r.begin());
+  r[6] = 8;
+  return r;
+}
+
+TBytes QueryReply(std::uint8_t lastMacByte) {
+  TBytes d(30, 0);
+  d[3] = kDeviceQueryReply;
+  const std::uint8_t mac[] = {0x00, 0x20, 0x4A, 0x00, 0x00, lastMacByte};
+  std::copy(std::begin(mac), std::end(mac), d.begin() + 24);
+  return d;
+}
+
+class Write : public ::testing::Test {
+ protected:
+  shell::TMainState state;
+  devices::TDeviceTable table;
+  testing::TRecordingSender sender;
+  testing::TRecordingView view;
+  testing::TScriptedPrompt prompt;
+  testing::TFakeEditor editor;
+  testing::TFolderRecordFiles files;
+  shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255",
+                                "02-00-00-00-00-01"};
+  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
+  shell::TCyclicDriver driver{state, table, sequences, view};
+  shell::TDatagramDispatcher dispatcher{state, table, sequences};
+
+  void SetUp() override {
+    table.Append();
+    table.SetString(TField::IpAdr, kOld);
+    table.SetString(TField::MACAddress, kMac);
+    table.SetString(TField::Type, "X5");
+    table.SetString(TField::State, "Ok");
+    table.SetBytes(TField::Setup0, StoredRecord());
+    table.Post();
+    editor.Addresses[TAddressField::IpAdr] = {192, 168, 1, 30};
+    editor.Addresses[TAddressField::NetMask] = {255, 255, 255, 0};
+    editor.Addresses[TAddressField::Gateway] = {192, 168, 1, 1};
+    editor.RemotePort = "0";
+  }
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      ++sender.Tick;
+      driver.Timer1Timer();
+    }
+  }
+  void Deliver(const TBytes& d, const std::string& from) {
+    dispatcher.DispatchDatagram(shell::TDatagram(d.data(), d.size()), from);
+  }
+  int TicksUntil(const std::function<bool()>& done, int limit = 2000) {
+    int ticks = 0;
+    while (!done() && ticks < limit) {
+      Tick();
+      ++ticks;
+    }
+    return ticks;
+  }
+};
+
+TEST_F(Write, StaticAddressChangeWritesThenFindsTheControllerAtItsNewAddress) {
+  state.UpdateZustand = 1;
+  Tick();
+  ASSERT_EQ(sender.Sent.size(), 1u);
+  const auto& write = sender.Sent[0];
+  EXPECT_EQ(write.Host, kOld);
+  ASSERT_EQ(write.Bytes.size(), 124u);
+  EXPECT_EQ(TBytes(write.Bytes.begin(), write.Bytes.begin() + 4), (TBytes{0, 0, 0, 0xFD}));
+  const TBytes stored = StoredRecord();
+  for (std::size_t i = 0; i < 120; ++i) {
+    if (i == 3 || (i >= 12 && i <= 15) || (i >= 20 && i <= 27)) continue;  // changed by the editor
+    EXPECT_EQ(write.Bytes[4 + i], stored[i]) << "byte " << i;
+  }
+  EXPECT_EQ(write.Bytes[4 + 3], 30);
+
+  Deliver(TBytes{0, 0, 0, kRecordZeroAck}, "192.168.1.99");
+  EXPECT_EQ(state.UpdateZustand, 2) << "an acknowledgement from elsewhere is no acknowledgement";
+  Deliver(TBytes{0, 0, 0, kRecordZeroAck}, kOld);
+  EXPECT_EQ(table.RecordCount(), 0u) << "the old row goes on the acknowledgement";
+  EXPECT_EQ(state.SearchRepeat, 15);
+
+  Tick(30);  // about two query cycles without an answer
+  std::vector<int> queries = sender.TicksOf(kDeviceQuery, kNew);
+  ASSERT_GE(queries.size(), 2u);
+  EXPECT_EQ(queries[1] - queries[0], 12) << "a cycle is about 0.6 seconds";
+  Deliver(QueryReply(0x20), kNew);
+  EXPECT_EQ(state.UpdateZustand, 5);
+  Tick();
+  EXPECT_EQ(sender.TicksOf(kExtVersionQuery, kNew).size(), 1u);
+  TBytes ext(33, 0);
+  ext[3] = kExtVersionReply;
+  ext[16] = 'V';
+  Deliver(ext, kNew);
+  Tick();
+  EXPECT_EQ(sender.TicksOf(kSetupRecordQuery, kNew).size(), 1u);
+  TBytes setup(124, 0);
+  setup[3] = kSetupRecordReply;
+  setup[4] = 192;
+  setup[5] = 168;
+  setup[6] = 1;
+  setup[7] = 30;
+  Deliver(setup, kNew);
+  EXPECT_EQ(state.UpdateZustand, 0);
+  ASSERT_TRUE(table.Locate(kNew));
+  EXPECT_EQ(table.AsString(TField::MACAddress), kMac);
+  EXPECT_EQ(table.AsString(TField::ExtVersion), "Ext. Version: V");
+  EXPECT_EQ(table.AsString(TField::StoredIP), kNew);
+  EXPECT_TRUE(prompt.Shown.empty());
+}
+
+TEST_F(Write, SwitchingDhcpOnBroadcastsAndTakesOnlyTheWrittenMac) {
+  editor.Dhcp = true;
+  state.UpdateZustand = 1;
+  Tick();
+  const auto& write = sender.Sent[0].Bytes;
+  EXPECT_EQ(TBytes(write.begin() + 4, write.begin() + 8), (TBytes{0, 0, 0, 0}));
+  EXPECT_EQ(write[4 + 6], 0);
+  EXPECT_EQ(TBytes(write.begin() + 16, write.begin() + 20), (TBytes{0, 0, 0, 0}));
+  Deliver(TBytes{0, 0, 0, kRecordZeroAck}, kOld);
+  Tick();
+  EXPECT_EQ(sender.TicksOf(kDeviceQuery, "192.168.1.255").size(), 1u) << "broadcast";
+  Deliver(QueryReply(0x21), "192.168.1.77");  // a new address, but another controller
+  EXPECT_EQ(state.UpdateZustand, 4);
+  Deliver(QueryReply(0x20), "192.168.1.78");
+  EXPECT_EQ(state.UpdateZustand, 5);
+  EXPECT_EQ(state.UpDateIpAddress, "192.168.1.78");
+}
+
+TEST_F(Write, UpdateEndsWithItsMessages) {
+  state.UpdateZustand = 1;
+  int ticks = TicksUntil([&] { return state.UpdateZustand == 0; });
+  EXPECT_NEAR(ticks, 42, 2) << "about two seconds";
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{"Timeout updating " + kOld});
+  EXPECT_EQ(table.RecordCount(), 1u) << "the row stays as it was";
+
+  prompt.Shown.clear();
+  editor.Addresses[TAddressField::NetMask] = {255, 255, 0, 255};
+  sender.Sent.clear();
+  state.UpdateZustand = 1;
+  Tick();
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{"Invalid Netmask"});
+  EXPECT_EQ(state.UpdateZustand, 3);
+  Tick();
+  EXPECT_EQ(sender.TicksOf(kRecordZeroWrite, kOld).size(), 0u) << "nothing written";
+  EXPECT_EQ(sender.TicksOf(kDeviceQuery, kNew).size(), 1u) << "asked at the entered address";
+
+  prompt.Shown.clear();
+  table.Clear(TField::Setup0);
+  state.UpdateZustand = 1;
+  Tick();
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{"Invalid Setup Record for " + kOld});
+  EXPECT_EQ(state.UpdateZustand, 0);
+}
+
+void WriteFile(const std::string& path, TBytes bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+TBytes RecordFile(int n, std::size_t size, std::uint8_t fill) {
+  TBytes f{0x04, 'R', 'E', 'C', 'F', static_cast<std::uint8_t>(n)};
+  f.resize(6 + size, fill);
+  return f;
+}
+
+class Defaults : public Write {
+ protected:
+  QTemporaryDir folder;
+  void SetUp() override {
+    Write::SetUp();
+    files.Folder = folder.path().toStdString();
+    for (int n = 0; n <= 7; ++n) {
+      WriteFile(Path(n),
+                RecordFile(n, n == 0 ? 120 : 126, static_cast<std::uint8_t>(0x10 * n + 1)));
+    }
+  }
+  std::string Path(int n) const { return files.Folder + "/" + SetupRecordFileName(n); }
+  // Acknowledges each write as it goes out.
+  void RunWithAcks() {
+    TicksUntil([&] {
+      if (state.DefaultZustand == 2 && !sender.Sent.empty()) {
+        const auto& last = sender.Sent.back().Bytes;
+        int n = last[3] == kRecordZeroWrite ? 0 : last[3] - 0xC0;
+        Deliver(TBytes{0, 0, 0, RecordAck(n)}, kOld);
+      }
+      return state.DefaultZustand == 0 || state.DefaultZustand >= 3;
+    });
+  }
+};
+
+TEST_F(Defaults, WritesRecordsSevenToZeroEachAfterTheLastAcknowledgement) {
+  state.XPortSetupPageIndex = 9;
+  state.DefaultZustand = 1;
+  RunWithAcks();
+  ASSERT_EQ(sender.Sent.size(), 8u);
+  for (int i = 0; i < 7; ++i) {
+    const auto& b = sender.Sent[static_cast<size_t>(i)].Bytes;
+    EXPECT_EQ(b.size(), 130u);
+    EXPECT_EQ(TBytes(b.begin(), b.begin() + 4),
+              (TBytes{0x00, 0x01, 0x00, static_cast<std::uint8_t>(0xC7 - i)}));
+    EXPECT_EQ(b[4], 0x10 * (7 - i) + 1) << "the file's bytes";
+  }
+  const auto& zero = sender.Sent[7].Bytes;
+  ASSERT_EQ(zero.size(), 124u);
+  const TBytes stored = StoredRecord();
+  for (std::size_t i = 0; i < 120; ++i) {
+    const bool network = i <= 3 || i == 6 || (i >= 12 && i <= 15) || (i >= 20 && i <= 27);
+    EXPECT_EQ(zero[4 + i], network ? stored[i] : 0x01) << "byte " << i;
+  }
+  EXPECT_EQ(state.DefaultZustand, 3);
+  EXPECT_EQ(table.RecordCount(), 0u) << "the old row goes after the last acknowledgement";
+}
+
+TEST_F(Defaults, FileFaultsStopWithTheirMessages) {
+  const struct {
+    int n;
+    TBytes content;  // empty: no file
+    std::string message;
+  } cases[] = {
+      {7, {}, "File SetupRecord7.REC not found"},
+      {0, RecordFile(0, 121, 1), "Error reading " + Path(0) + "(File too short)"},
+      {5, RecordFile(5, 125, 1), "Error reading " + Path(5) + "(File too short)"},
+      {6,
+       [] {
+         TBytes f = RecordFile(6, 126, 1);
+         f[0] = 5;
+         return f;
+       }(),
+       "Error reading " + Path(6) + "(Header <> 04)"},
+      {6,
+       [] {
+         TBytes f = RecordFile(6, 126, 1);
+         f[2] = 'X';
+         return f;
+       }(),
+       "Error reading " + Path(6) + "(Invalid Header)"},
+      {3,
+       [] {
+         TBytes f = RecordFile(3, 126, 1);
+         f[5] = 4;
+         return f;
+       }(),
+       "Error reading " + Path(3) + "(Invalid Setup-Record No.)"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    if (c.content.empty()) {
+      std::remove(Path(c.n).c_str());
+    } else {
+      WriteFile(Path(c.n), c.content);
+    }
+    prompt.Shown.clear();
+    sender.Sent.clear();
+    state.XPortSetupPageIndex = 9;
+    state.DefaultZustand = 1;
+    RunWithAcks();
+    EXPECT_EQ(prompt.Shown, std::vector<std::string>{c.message});
+    EXPECT_EQ(state.DefaultZustand, 0);
+    EXPECT_EQ(sender.Sent.size(), static_cast<std::size_t>(7 - c.n))
+        << "records above it stay written";
+  }
+}
+
+TEST_F(Defaults, AWrongAcknowledgementIsIgnoredUntilTheTimeout) {
+  state.XPortSetupPageIndex = 9;
+  state.DefaultZustand = 1;
+  Tick();
+  Deliver(TBytes{0, 0, 0, 0xB7}, kOld);  // record 7 acknowledged
+  Tick();
+  ASSERT_EQ(state.XPortSetupPageIndex, 7) << "record 6 is awaited";
+  Deliver(TBytes{0, 0, 0, 0xB7}, kOld);
+  EXPECT_EQ(state.DefaultZustand, 2);
+  TicksUntil([&] { return state.DefaultZustand == 0; });
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{"Timeout writing setup record 6"});
+}
+
+TEST_F(Defaults, CommandAsksFirstAndCancelChangesNothing) {
+  prompt.Answers = {false};
+  devices::FactoryDefaults1Click(table, state, prompt);
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{devices::kXPortDefaultsQuestion});
+  EXPECT_EQ(state.DefaultZustand, 0);
+  prompt.Answers = {true};
+  devices::FactoryDefaults1Click(table, state, prompt);
+  EXPECT_EQ(state.DefaultZustand, 1);
+  EXPECT_EQ(state.XPortSetupPageIndex, 9);
+
+  table.Append();
+  table.SetString(TField::IpAdr, "192.168.1.40");
+  table.SetString(TField::Type, "WMX-200");
+  table.SetString(TField::ExtVersion, "WMX-Addr.: 192.168.1.40");
+  table.SetString(TField::MACAddress, "00-50-C2-00-00-40");
+  table.Post();
+  state = shell::TMainState{};
+  prompt.Shown.clear();
+  prompt.Answers = {false};
+  devices::FactoryDefaults1Click(table, state, prompt);
+  EXPECT_EQ(prompt.Shown,
+            std::vector<std::string>{
+                "Attention!\rThis will set the factory defaults of device: WMX-Addr.: "
+                "192.168.1.40 (MAC-addr.: 00-50-C2-00-00-40)\r(The IP-addr. will "
+                "be set to: 192.168.1.100)\r\rProceed?"});
+  EXPECT_EQ(state.BCDefaultZustand, 0);
+  prompt.Answers = {true};
+  devices::FactoryDefaults1Click(table, state, prompt);
+  EXPECT_EQ(state.BCDefaultZustand, 1);
+}
+
+}  // namespace
+}  // namespace trelvix::xport
