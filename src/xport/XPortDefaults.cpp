@@ -82,20 +82,10 @@ void TXPortDefaults::XPortDefaultsStep() {
       }
       break;
     case 5:
-      FQueries.SendExtVersionQuery(s.DefaultIpAddress);
-      s.SearchTimeout = shell::kTicksPerSecond;
-      s.DefaultZustand = 6;
-      break;
     case 6:
-      if (s.SearchTimeout == 0) s.DefaultZustand = 0;
-      break;
     case 7:
-      FQueries.SendSetupRecordQuery(s.DefaultIpAddress);
-      s.SearchTimeout = shell::kTicksPerSecond;
-      s.DefaultZustand = 8;
-      break;
     case 8:
-      if (s.SearchTimeout == 0) s.DefaultZustand = 0;
+      FQueries.ReadBackStep(s.DefaultZustand, s.DefaultIpAddress);
       break;
     default:
       break;

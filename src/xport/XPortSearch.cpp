@@ -69,6 +69,27 @@ void TXPortSearch::XPortSearchStep() {
   }
 }
 
+void TXPortSearch::ReadBackStep(int& zustand, const std::string& address) {
+  switch (zustand) {
+    case 5:
+      SendExtVersionQuery(address);
+      FState.SearchTimeout = shell::kTicksPerSecond;
+      zustand = 6;
+      break;
+    case 7:
+      SendSetupRecordQuery(address);
+      FState.SearchTimeout = shell::kTicksPerSecond;
+      zustand = 8;
+      break;
+    case 6:
+    case 8:
+      if (FState.SearchTimeout == 0) zustand = 0;
+      break;
+    default:
+      break;
+  }
+}
+
 void TXPortSearch::EndOfSearch() {
   FState.FSearchZustand = 0;
   FView.SetProgress(0);

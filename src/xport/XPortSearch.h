@@ -29,6 +29,11 @@ class TXPortSearch {
   void SendExtVersionQuery(const std::string& host);
   void SendSetupRecordQuery(const std::string& host);
 
+  // States 5 to 8 that the update and the factory defaults share once the
+  // controller was found again: its extended version, then its setup record,
+  // a second each; a missing reply ends the sequence silently.
+  void ReadBackStep(int& zustand, const std::string& address);
+
   // Reply decoders; each takes only a datagram of its own kind.
   void DecodeDeviceQueryReply(shell::TDatagram datagram, const std::string& sender);
   void DecodeExtVersionReply(shell::TDatagram datagram, const std::string& sender);

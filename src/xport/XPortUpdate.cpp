@@ -59,20 +59,10 @@ void TXPortUpdate::XPortUpdateStep() {
       }
       break;
     case 5:
-      FQueries.SendExtVersionQuery(s.UpDateIpAddress);
-      s.SearchTimeout = shell::kTicksPerSecond;
-      s.UpdateZustand = 6;
-      break;
     case 6:
-      if (s.SearchTimeout == 0) s.UpdateZustand = 0;
-      break;
     case 7:
-      FQueries.SendSetupRecordQuery(s.UpDateIpAddress);
-      s.SearchTimeout = shell::kTicksPerSecond;
-      s.UpdateZustand = 8;
-      break;
     case 8:
-      if (s.SearchTimeout == 0) s.UpdateZustand = 0;
+      FQueries.ReadBackStep(s.UpdateZustand, s.UpDateIpAddress);
       break;
     default:
       break;
