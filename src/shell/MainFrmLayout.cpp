@@ -56,7 +56,6 @@ void TMainFrm::BuildLayout() {
   ED_Network->setBackgroundRole(QPalette::Button);
   BT_SearchAll = new QPushButton("&Search", top);
   BT_SearchAll->setObjectName("BT_SearchAll");
-  BT_SearchAll->setToolTip("Search all controllers on the network");
   QObject::connect(BT_SearchAll, &QPushButton::clicked, this, [this] { BT_SearchAllClick(); });
   topRow->addWidget(label1);
   topRow->addWidget(ED_Network);
