@@ -64,7 +64,8 @@ struct TFixture {
     auto& t = window->MD_XPort;
     std::mt19937 random(7);
     for (int i = 0; i < kRows; ++i) {
-      std::uint32_t a = random();
+      // Loopback addresses only: should a step ever send to the rows, nothing leaves the machine.
+      std::uint32_t a = (127u << 24) | (random() & 0xFFFFFFu);
       std::string ip = std::to_string(a >> 24) + "." + std::to_string(a >> 16 & 255) + "." +
                        std::to_string(a >> 8 & 255) + "." + std::to_string(a & 255);
       t.Append();
@@ -100,10 +101,13 @@ BENCHMARK(BM_TickIdle)->Unit(benchmark::kMicrosecond);
 
 void BM_TickBusy(benchmark::State& state) {
   TFixture& f = Fixture();
-  f.Busy(true);
-  f.window->State.SearchTimeout = 1000000;  // a wait in progress
+  f.window->State.FSearchZustand = 3;  // the XPort search waiting for replies
+  f.window->State.SearchTimeout = 1000000;
   f.window->Timer1Timer();
-  for (auto _ : state) f.window->Timer1Timer();
+  for (auto _ : state) {
+    f.window->State.SearchTimeout = 1000000;  // the wait never runs out here
+    f.window->Timer1Timer();
+  }
   f.window->State.SearchTimeout = 0;
   f.Busy(false);
 }
@@ -121,8 +125,10 @@ void BM_ChangeToIdleSortsTheTable(benchmark::State& state) {
       t.SetInteger(devices::TField::IpDword, static_cast<std::int32_t>(random()));
       t.Next();
     }
-    f.Busy(true);
+    f.window->State.FSearchZustand = 3;
+    f.window->State.SearchTimeout = 1000000;
     f.window->Timer1Timer();
+    f.window->State.SearchTimeout = 0;
     f.Busy(false);
     state.ResumeTiming();
     f.window->Timer1Timer();
