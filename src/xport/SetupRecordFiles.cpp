@@ -25,8 +25,15 @@ std::string TDataFolderRecordFiles::Locate(int n) const {
   QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   if (int dot = program.lastIndexOf('.'); dot > 0) program.truncate(dot);
   const QString relative = "ZEL/" + program + "/" + QString::fromStdString(bare);
-  QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
-  return found.isEmpty() ? bare : found.toStdString();
+  // The system-wide folders only: factory records are the installation's, not a user's.
+  const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  for (const QString& folder :
+       QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    if (folder == own) continue;
+    const QString path = folder + "/" + relative;
+    if (QFileInfo(path).isFile()) return path.toStdString();
+  }
+  return bare;
 }
 
 std::variant<std::vector<std::uint8_t>, TFileError> ReadSetupRecordFile(const std::string& name,

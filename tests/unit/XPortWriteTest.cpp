@@ -2,6 +2,9 @@
 // recording sender and replies handed to the dispatcher.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -338,6 +341,31 @@ TEST_F(Defaults, CommandAsksFirstAndCancelChangesNothing) {
   prompt.Answers = {true};
   devices::FactoryDefaults1Click(table, state, prompt);
   EXPECT_EQ(state.BCDefaultZustand, 1);
+}
+
+}  // namespace
+}  // namespace trelvix::xport
+
+namespace trelvix::xport {
+namespace {
+
+TEST(SetupRecordFilesLookup, SystemDataFolderFirstThenTheBareName) {
+  QTemporaryDir system;
+  const bool had = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+  const QByteArray saved = qgetenv("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_DIRS", system.path().toUtf8());
+  const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  const QString folder = system.path() + "/ZEL/" + program;
+  QDir().mkpath(folder);
+  std::ofstream(folder.toStdString() + "/SetupRecord3.REC") << "x";
+  TDataFolderRecordFiles files;
+  EXPECT_EQ(files.Locate(3), folder.toStdString() + "/SetupRecord3.REC");
+  EXPECT_EQ(files.Locate(4), "SetupRecord4.REC");
+  if (had) {
+    qputenv("XDG_DATA_DIRS", saved);
+  } else {
+    qunsetenv("XDG_DATA_DIRS");
+  }
 }
 
 }  // namespace
