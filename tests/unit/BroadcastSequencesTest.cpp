@@ -3,14 +3,7 @@
 #include <string>
 
 #include "devices/DeviceTable.h"
-#include "shell/CyclicDriver.h"
-#include "shell/DatagramDispatcher.h"
-#include "shell/ProgramSequences.h"
-#include "support/FakeEditor.h"
-#include "support/FolderRecordFiles.h"
-#include "support/RecordingSender.h"
-#include "support/RecordingShell.h"
-#include "support/ScriptedPrompt.h"
+#include "support/SteppedCore.h"
 #include "wmxos/BroadcastFrame.h"
 #include "wmxos/BroadcastSequences.h"
 
@@ -35,28 +28,9 @@ std::string Result(const std::string& members) {
   return R"({"jsonrpc":"2.0","id":815,"result":{)" + members + "}}";
 }
 
-class Broadcast : public ::testing::Test {
+class Broadcast : public ::testing::Test, protected testing::TSteppedCore {
  protected:
-  shell::TMainState state;
-  devices::TDeviceTable table;
-  testing::TRecordingSender sender;
-  testing::TRecordingView view;
-  testing::TScriptedPrompt prompt;
-  testing::TFakeEditor editor;
-  shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255", kPcMac};
-  testing::TFolderRecordFiles files;
-  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
-  shell::TCyclicDriver driver{state, table, sequences, view};
-  shell::TDatagramDispatcher dispatcher{state, table, sequences};
-
   void SetUp() override { state.WMXOSSessionID = kSession; }
-  void Tick() {
-    ++sender.Tick;
-    driver.Timer1Timer();
-  }
-  void Deliver(const TBytes& d, const std::string& from) {
-    dispatcher.DispatchDatagram(shell::TDatagram(d.data(), d.size()), from);
-  }
   void AddControllerRow(const std::string& ip, const std::string& mac) {
     table.Append();
     table.SetString(TField::IpAdr, ip);

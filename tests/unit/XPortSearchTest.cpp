@@ -3,21 +3,11 @@
 #include <functional>
 
 #include "devices/DeviceTable.h"
-#include "shell/CyclicDriver.h"
-#include "shell/DatagramDispatcher.h"
-#include "shell/ProgramSequences.h"
-#include "support/FakeEditor.h"
-#include "support/FolderRecordFiles.h"
-#include "support/RecordingSender.h"
-#include "support/RecordingShell.h"
-#include "support/ScriptedPrompt.h"
+#include "support/SteppedCore.h"
 #include "xport/XPortMessages.h"
 
 namespace trelvix::xport {
 namespace {
-
-using testing::TRecordingSender;
-using testing::TRecordingView;
 
 TBytes QueryReply(std::uint8_t last) {
   TBytes d(30, 0);
@@ -52,25 +42,8 @@ TBytes SetupReply(std::uint8_t last) {
   return d;
 }
 
-class Search : public ::testing::Test {
+class Search : public ::testing::Test, protected testing::TSteppedCore {
  protected:
-  shell::TMainState state;
-  devices::TDeviceTable table;
-  TRecordingSender sender;
-  TRecordingView view;
-  shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255",
-                                "02-00-00-00-00-01"};
-  testing::TScriptedPrompt prompt;
-  testing::TFakeEditor editor;
-  testing::TFolderRecordFiles files;
-  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
-  shell::TCyclicDriver driver{state, table, sequences, view};
-  shell::TDatagramDispatcher dispatcher{state, table, sequences};
-
-  void Tick() {
-    ++sender.Tick;
-    driver.Timer1Timer();
-  }
   // Ticks until the search is over, answering with `reply` after each tick.
   void RunSearch(const std::function<void()>& reply = [] {}) {
     driver.BT_SearchAllClick();
@@ -79,9 +52,6 @@ class Search : public ::testing::Test {
       reply();
     }
     ASSERT_EQ(state.FSearchZustand, 0);
-  }
-  void Deliver(const TBytes& d, const std::string& from) {
-    dispatcher.DispatchDatagram(shell::TDatagram(d.data(), d.size()), from);
   }
 };
 

@@ -11,14 +11,7 @@
 
 #include "devices/DeviceTable.h"
 #include "devices/FactoryDefaultsCommand.h"
-#include "shell/CyclicDriver.h"
-#include "shell/DatagramDispatcher.h"
-#include "shell/ProgramSequences.h"
-#include "support/FakeEditor.h"
-#include "support/FolderRecordFiles.h"
-#include "support/RecordingSender.h"
-#include "support/RecordingShell.h"
-#include "support/ScriptedPrompt.h"
+#include "support/SteppedCore.h"
 #include "xport/XPortMessages.h"
 
 namespace trelvix::xport {
@@ -48,21 +41,8 @@ TBytes QueryReply(std::uint8_t lastMacByte) {
   return d;
 }
 
-class Write : public ::testing::Test {
+class Write : public ::testing::Test, protected testing::TSteppedCore {
  protected:
-  shell::TMainState state;
-  devices::TDeviceTable table;
-  testing::TRecordingSender sender;
-  testing::TRecordingView view;
-  testing::TScriptedPrompt prompt;
-  testing::TFakeEditor editor;
-  testing::TFolderRecordFiles files;
-  shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255",
-                                "02-00-00-00-00-01"};
-  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
-  shell::TCyclicDriver driver{state, table, sequences, view};
-  shell::TDatagramDispatcher dispatcher{state, table, sequences};
-
   void SetUp() override {
     table.Append();
     table.SetString(TField::IpAdr, kOld);
@@ -75,15 +55,6 @@ class Write : public ::testing::Test {
     editor.Addresses[TAddressField::NetMask] = {255, 255, 255, 0};
     editor.Addresses[TAddressField::Gateway] = {192, 168, 1, 1};
     editor.RemotePort = "0";
-  }
-  void Tick(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      ++sender.Tick;
-      driver.Timer1Timer();
-    }
-  }
-  void Deliver(const TBytes& d, const std::string& from) {
-    dispatcher.DispatchDatagram(shell::TDatagram(d.data(), d.size()), from);
   }
   int TicksUntil(const std::function<bool()>& done, int limit = 2000) {
     int ticks = 0;

@@ -1,0 +1,47 @@
+// The program's sequences, driver and dispatcher without a window or an
+// endpoint, stepped tick by tick by a test: what they send is recorded, and
+// the test hands them the replies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devices/DeviceTable.h"
+#include "shell/CyclicDriver.h"
+#include "shell/DatagramDispatcher.h"
+#include "shell/ProgramSequences.h"
+#include "support/FakeEditor.h"
+#include "support/FolderRecordFiles.h"
+#include "support/RecordingSender.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedPrompt.h"
+
+namespace trelvix::testing {
+
+struct TSteppedCore {
+  shell::TMainState state;
+  devices::TDeviceTable table;
+  TRecordingSender sender;
+  TRecordingView view;
+  TScriptedPrompt prompt;
+  TFakeEditor editor;
+  TFolderRecordFiles files;
+  shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255",
+                                "02-00-00-AA-BB-CC"};
+  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
+  shell::TCyclicDriver driver{state, table, sequences, view};
+  shell::TDatagramDispatcher dispatcher{state, table, sequences};
+
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      ++sender.Tick;
+      driver.Timer1Timer();
+    }
+  }
+  void Deliver(const std::vector<std::uint8_t>& d, const std::string& from) {
+    dispatcher.DispatchDatagram(shell::TDatagram(d.data(), d.size()), from);
+  }
+};
+
+}  // namespace trelvix::testing
