@@ -1,0 +1,28 @@
+// The ARP cache through trelvix-arp, the one small program that holds the
+// right to change neighbour entries, so the desktop program never needs it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "devices/ArpCache.h"
+
+namespace trelvix::devices {
+
+class THelperArpCache : public TArpCache {
+ public:
+  explicit THelperArpCache(std::string helperPath) : FHelperPath(std::move(helperPath)) {}
+
+  // trelvix-arp beside the running program.
+  static std::string HelperBeside(const std::string& programDirectory);
+
+  TArpResult Flush(int interfaceIndex) override;
+  TArpResult AddEntry(int interfaceIndex, const TMacBytes& mac,
+                      std::uint32_t addressNetworkOrder) override;
+
+ private:
+  TArpResult Run(const std::vector<std::string>& arguments);
+  std::string FHelperPath;
+};
+
+}  // namespace trelvix::devices

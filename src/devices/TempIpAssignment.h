@@ -1,0 +1,38 @@
+// Giving an unreachable XPort controller a temporary address: a permanent
+// ARP entry for its MAC, then a connection request to port 1 of the address,
+// which the controller takes as its own.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "devices/ArpCache.h"
+#include "shell/Prompt.h"
+
+namespace trelvix::devices {
+
+// The connection request to port 1. Any outcome is fine; it only has to end.
+class TPortOneConnector {
+ public:
+  virtual ~TPortOneConnector() = default;
+  virtual void Connect(const std::string& address) = 0;
+};
+
+// The six bytes of "XX-XX-XX-XX-XX-XX" (any case), or nothing when the text
+// is not 17 characters, a "-" is missing or a pair is not hexadecimal.
+std::optional<TMacBytes> ParseMacAddress(const std::string& text);
+
+enum class TTempIpOutcome {
+  Assigned,     // entry written, connection attempted
+  InvalidMac,   // "Invalid MAC address" shown
+  ArpRefused,   // the cache refused the entry; its message shown
+};
+
+// The whole assignment: flushes the interface's cache first, whatever
+// follows, then checks the MAC, writes the entry and sends the connection
+// request, showing each failure through the prompt.
+TTempIpOutcome AssignTempIp(const std::string& macText, const std::string& addressText,
+                            int interfaceIndex, TArpCache& arp, TPortOneConnector& connector,
+                            shell::TPrompt& prompt);
+
+}  // namespace trelvix::devices
