@@ -15,7 +15,6 @@
 
 #include <memory>
 
-#include "devices/ArpCache.h"
 #include "devices/DeviceListModel.h"
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/DesktopOpener.h"
@@ -25,6 +24,7 @@
 #include "shell/SplashFrm.h"
 #include "support/NetnsSegment.h"
 #include "support/PlainUdp.h"
+#include "support/RecordingArp.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompt.h"
 
@@ -68,15 +68,6 @@ void AnswerDialogWith(const char* button) {
     b->click();
   });
 }
-
-class TRecordingArp : public devices::TArpCache {
- public:
-  std::vector<int> Flushed;
-  int Flush(int interfaceIndex) override {
-    Flushed.push_back(interfaceIndex);
-    return 0;
-  }
-};
 
 class MainWindow : public ::testing::Test {
  protected:

@@ -1,0 +1,38 @@
+// An ARP cache that records what was asked of it and answers as told.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devices/ArpCache.h"
+
+namespace trelvix::testing {
+
+class TRecordingArp : public devices::TArpCache {
+ public:
+  struct TEntry {
+    int InterfaceIndex;
+    devices::TMacBytes Mac;
+    std::uint32_t Address;  // network byte order
+  };
+  // Each call in order: "flush <index>" or "add <index>".
+  std::vector<std::string> Calls;
+  std::vector<int> Flushed;
+  std::vector<TEntry> Added;
+  devices::TArpResult AddAnswer;  // what AddEntry answers
+
+  devices::TArpResult Flush(int interfaceIndex) override {
+    Calls.push_back("flush " + std::to_string(interfaceIndex));
+    Flushed.push_back(interfaceIndex);
+    return {};
+  }
+  devices::TArpResult AddEntry(int interfaceIndex, const devices::TMacBytes& mac,
+                               std::uint32_t address) override {
+    Calls.push_back("add " + std::to_string(interfaceIndex));
+    Added.push_back({interfaceIndex, mac, address});
+    return AddAnswer;
+  }
+};
+
+}  // namespace trelvix::testing
