@@ -31,6 +31,7 @@
 namespace trelvix::shell {
 namespace {
 
+using testing::TRecordingArp;
 using testing::TRecordingHooks;
 using testing::TScriptedPrompt;
 
