@@ -3,10 +3,10 @@
 // which the controller takes as its own.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "devices/ArpCache.h"
+#include "devices/MacAddressText.h"
 #include "shell/Prompt.h"
 
 namespace trelvix::devices {
@@ -17,10 +17,6 @@ class TPortOneConnector {
   virtual ~TPortOneConnector() = default;
   virtual void Connect(const std::string& address) = 0;
 };
-
-// The six bytes of "XX-XX-XX-XX-XX-XX" (any case), or nothing when the text
-// is not 17 characters, a "-" is missing or a pair is not hexadecimal.
-std::optional<TMacBytes> ParseMacAddress(const std::string& text);
 
 enum class TTempIpOutcome {
   Assigned,     // entry written, connection attempted
