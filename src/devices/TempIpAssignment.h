@@ -3,6 +3,7 @@
 // which the controller takes as its own.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "devices/ArpCache.h"
@@ -17,6 +18,12 @@ class TPortOneConnector {
   virtual ~TPortOneConnector() = default;
   virtual void Connect(const std::string& address) = 0;
 };
+
+// What the address field starts with, so the user only types the last
+// octet: the first three octets of the adapter's network (netmask AND its
+// directed broadcast address), each followed by a point, e.g. "192.168.1.".
+// Nothing when the second or third octet is 0: the field keeps its value.
+std::optional<std::string> TempIpPrefix(const std::string& netMask, const std::string& network);
 
 enum class TTempIpOutcome {
   Assigned,     // entry written, connection attempted
