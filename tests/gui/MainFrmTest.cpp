@@ -22,6 +22,7 @@
 #include "shell/MainFrm.h"
 #include "shell/QtPrompt.h"
 #include "shell/SplashFrm.h"
+#include "devices/FindMacDlg.h"
 #include "support/NetnsSegment.h"
 #include "support/PlainUdp.h"
 #include "support/RecordingArp.h"
@@ -32,6 +33,7 @@ namespace trelvix::shell {
 namespace {
 
 using testing::TRecordingArp;
+using testing::TRecordingConnector;
 using testing::TRecordingHooks;
 using testing::TScriptedPrompt;
 
@@ -77,6 +79,7 @@ class MainWindow : public ::testing::Test {
   TRecordingOpener opener;
   TRecordingHooks hooks;
   TRecordingArp arp;
+  TRecordingConnector connector;
   std::unique_ptr<TMainFrm> window;
 
   void SetUp() override {
@@ -92,6 +95,7 @@ class MainWindow : public ::testing::Test {
     seams.Opener = &opener;
     seams.Sequences = &hooks;
     seams.Arp = &arp;
+    seams.Connector = &connector;
     seams.ShowSplash = false;
     window = std::make_unique<TMainFrm>(seams);
     window->show();
@@ -250,6 +254,51 @@ TEST_F(MainWindow, EndingFlushesTheChosenInterfaceOnlyWhenOneWasChosen) {
   Open();
   window.reset();
   EXPECT_TRUE(arp.Flushed.empty()) << "after a cancel there is no interface to flush";
+}
+
+TEST_F(MainWindow, AssignTempIpTakesTheMacOfAnXPortRowAndSearchesAfterOk) {
+  TMainFrm& w = Open();
+  auto& t = w.MD_XPort;
+  auto addRow = [&](const std::string& ip, const std::string& type, const std::string& mac) {
+    t.Append();
+    t.SetString(devices::TField::IpAdr, ip);
+    t.SetInteger(devices::TField::IpDword, devices::IpDwordOf(ip));
+    t.SetString(devices::TField::State, "Ok");
+    t.SetString(devices::TField::Type, type);
+    t.SetString(devices::TField::MACAddress, mac);
+    t.Post();
+  };
+  addRow("127.0.0.20", "X5", "00-20-4A-00-00-20");
+  addRow("127.0.0.21", "WMX-OS", "00-80-A3-00-00-21");
+  auto answer = [&](const char* button) {
+    QTimer::singleShot(0, [&w, button] {
+      ASSERT_EQ(QApplication::activeModalWidget(), w.FindMacDlg());
+      w.FindMacDlg()->findChild<QPushButton*>(button)->click();
+    });
+  };
+  hooks.Calls.clear();
+  w.State.FSearchZustand = 0;
+
+  ASSERT_TRUE(t.Locate("127.0.0.20"));
+  answer("Button1");
+  w.FindMACAddress1Click();
+  EXPECT_EQ(w.FindMacDlg()->MacText(), "00-20-4A-00-00-20");
+  EXPECT_EQ(w.State.FSearchZustand, 0) << "Cancel starts no search";
+  EXPECT_EQ(t.RecordCount(), 2u);
+
+  ASSERT_TRUE(t.Locate("127.0.0.21"));
+  answer("Button1");
+  w.FindMACAddress1Click();
+  EXPECT_EQ(w.FindMacDlg()->MacText(), "00-20-4A-00-00-20") << "a WMX-OS row leaves the field";
+  EXPECT_TRUE(arp.Calls.empty());
+
+  answer("Button2");
+  w.FindMACAddress1Click();
+  EXPECT_EQ(arp.Calls, (std::vector<std::string>{"flush 1", "add 1"}));
+  EXPECT_EQ(connector.Addresses.size(), 1u);
+  EXPECT_EQ(w.State.FSearchZustand, 1) << "OK searches again";
+  EXPECT_EQ(w.State.BCSearchZustand, 3);
+  EXPECT_EQ(t.RecordCount(), 0u) << "the search starts from an empty table";
 }
 
 TEST_F(MainWindow, ReceivedDatagramsReachTheDispatcher) {

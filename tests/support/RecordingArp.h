@@ -1,4 +1,4 @@
-// An ARP cache that records what was asked of it and answers as told.
+// An ARP cache and a port-1 connector that record what was asked of them.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "devices/ArpCache.h"
+#include "devices/TempIpAssignment.h"
 
 namespace trelvix::testing {
 
@@ -33,6 +34,12 @@ class TRecordingArp : public devices::TArpCache {
     Added.push_back({interfaceIndex, mac, address});
     return AddAnswer;
   }
+};
+
+class TRecordingConnector : public devices::TPortOneConnector {
+ public:
+  std::vector<std::string> Addresses;
+  void Connect(const std::string& address) override { Addresses.push_back(address); }
 };
 
 }  // namespace trelvix::testing

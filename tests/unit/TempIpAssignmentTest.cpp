@@ -15,6 +15,7 @@ namespace trelvix::devices {
 namespace {
 
 using testing::TRecordingArp;
+using testing::TRecordingConnector;
 using testing::TScriptedPrompt;
 
 TEST(ParseMacAddress, AcceptsSixHexPairsJoinedByDashesInEitherCase) {
@@ -61,12 +62,6 @@ TEST(TempIpPrefix, FirstThreeOctetsOfTheNetworkUnlessTheSecondOrThirdIsZero) {
     EXPECT_EQ(TempIpPrefix(c.NetMask, c.Network), c.Prefix) << c.NetMask << " " << c.Network;
   }
 }
-
-class TRecordingConnector : public TPortOneConnector {
- public:
-  std::vector<std::string> Addresses;
-  void Connect(const std::string& address) override { Addresses.push_back(address); }
-};
 
 struct TAssignment : ::testing::Test {
   TRecordingArp arp;
