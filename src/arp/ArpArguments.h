@@ -16,7 +16,7 @@ struct TArpRequest {
   enum class TKind { Flush, Add };
   TKind Kind = TKind::Flush;
   int InterfaceIndex = 0;
-  devices::TMacBytes Mac{};  // Add only
+  devices::TMacBytes Mac{};   // Add only
   std::uint32_t Address = 0;  // Add only; network byte order
 };
 

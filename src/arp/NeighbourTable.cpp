@@ -142,8 +142,7 @@ devices::TArpResult TNeighbourTable::List(int interfaceIndex, std::vector<TNeigh
   return rc >= 0 ? devices::TArpResult{} : FromLibrary(rc);
 }
 
-devices::TArpResult TNeighbourTable::AddPermanent(int interfaceIndex,
-                                                  const devices::TMacBytes& mac,
+devices::TArpResult TNeighbourTable::AddPermanent(int interfaceIndex, const devices::TMacBytes& mac,
                                                   std::uint32_t address) {
   std::vector<TNeighbour> present;
   devices::TArpResult listed = List(interfaceIndex, present);

@@ -26,9 +26,9 @@ class TPortOneConnector {
 std::optional<std::string> TempIpPrefix(const std::string& netMask, const std::string& network);
 
 enum class TTempIpOutcome {
-  Assigned,     // entry written, connection attempted
-  InvalidMac,   // "Invalid MAC address" shown
-  ArpRefused,   // the cache refused the entry; its message shown
+  Assigned,    // entry written, connection attempted
+  InvalidMac,  // "Invalid MAC address" shown
+  ArpRefused,  // the cache refused the entry; its message shown
 };
 
 // The whole assignment: flushes the interface's cache first, whatever

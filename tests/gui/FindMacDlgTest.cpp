@@ -45,8 +45,12 @@ class FindMacDialog : public ::testing::Test {
 TEST_F(FindMacDialog, TheMacFieldKeepsSeventeenCharactersInUpperCase) {
   EXPECT_EQ(dialog.windowTitle(), "Find MAC-Address");
   EXPECT_EQ(dialog.size(), QSize(314, 157));
-  EXPECT_EQ(dialog.MacText(), std::string(17, ' ').replace(2, 1, "-").replace(5, 1, "-")
-                                  .replace(8, 1, "-").replace(11, 1, "-").replace(14, 1, "-"));
+  EXPECT_EQ(dialog.MacText(), std::string(17, ' ')
+                                  .replace(2, 1, "-")
+                                  .replace(5, 1, "-")
+                                  .replace(8, 1, "-")
+                                  .replace(11, 1, "-")
+                                  .replace(14, 1, "-"));
   struct TCase {
     QString Typed;
     std::string Text;
@@ -56,8 +60,8 @@ TEST_F(FindMacDialog, TheMacFieldKeepsSeventeenCharactersInUpperCase) {
       {"00204a123456", "00-20-4A-12-34-56", true},
       {"00-20-4a-12-34-56", "00-20-4A-12-34-56", true},
       {"aabbccddeeff", "AA-BB-CC-DD-EE-FF", true},
-      {"00204a1234", "00-20-4A-12-34-  ", false},   // the last pair left blank
-      {"00204g123456", "00-20-4G-12-34-56", false},  // a letter outside A to F
+      {"00204a1234", "00-20-4A-12-34-  ", false},     // the last pair left blank
+      {"00204g123456", "00-20-4G-12-34-56", false},   // a letter outside A to F
       {"0020 4a123456", "00-20- 4-A1-23-45", false},  // a typed blank leaves its place empty
       {"00204a123456789", "00-20-4A-12-34-56", true},
   };
@@ -78,7 +82,7 @@ TEST_F(FindMacDialog, OpensWithTheNetworksFirstThreeOctetsUnlessOneOfThemIsZero)
   };
   const std::vector<TCase> cases = {
       {"255.255.255.0", "192.168.1.255", "192.168.1.0"},
-      {"255.255.255.0", "10.0.0.255", "10.1.2.3"},     // the previous value stays
+      {"255.255.255.0", "10.0.0.255", "10.1.2.3"},  // the previous value stays
       {"255.255.0.0", "172.16.255.255", "10.1.2.3"},
   };
   for (const TCase& c : cases) {
@@ -134,8 +138,9 @@ TEST_F(FindMacDialog, AFailureKeepsTheDialogOpenWithItsMessage) {
   dialog.SetMacText("00-20-4A-AA-BB-09");
   arp.AddAnswer = {kArpAccessDenied, "Operation not permitted"};
   dialog.Button2->click();
-  EXPECT_EQ(prompt.Shown, std::vector<std::string>{
-                              "Insufficient rights, please start Trelvix with administrator rights"});
+  EXPECT_EQ(prompt.Shown,
+            std::vector<std::string>{
+                "Insufficient rights, please start Trelvix with administrator rights"});
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_TRUE(connector.Addresses.empty());

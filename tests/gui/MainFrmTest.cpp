@@ -16,50 +16,31 @@
 #include <memory>
 
 #include "devices/DeviceListModel.h"
+#include "devices/FindMacDlg.h"
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/DesktopOpener.h"
 #include "shell/GradientProgressBar.h"
 #include "shell/MainFrm.h"
 #include "shell/QtPrompt.h"
 #include "shell/SplashFrm.h"
-#include "devices/FindMacDlg.h"
 #include "support/NetnsSegment.h"
 #include "support/PlainUdp.h"
+#include "support/QtPump.h"
 #include "support/RecordingArp.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompt.h"
+#include "support/ShellSeams.h"
 
 namespace trelvix::shell {
 namespace {
 
+using testing::Adapter;
+using testing::TFixedLister;
 using testing::TRecordingArp;
 using testing::TRecordingConnector;
 using testing::TRecordingHooks;
+using testing::TRecordingOpener;
 using testing::TScriptedPrompt;
-
-class TFixedLister : public TAdapterLister {
- public:
-  TAdapterListing Listing;
-  TAdapterListing List() override { return Listing; }
-};
-
-class TRecordingOpener : public TDesktopOpener {
- public:
-  std::vector<std::string> Opened;
-  void OpenDocument(const std::string& path) override { Opened.push_back("doc " + path); }
-  void OpenUrl(const std::string& url) override { Opened.push_back("url " + url); }
-};
-
-TAdapterInfo Adapter(const std::string& name, int index, const std::string& ip,
-                     const std::string& mask) {
-  TAdapterInfo a;
-  a.Description = name;
-  a.Address = {0x02, 0, 0, 0, 0, static_cast<std::uint8_t>(index)};
-  a.AddressLength = 6;
-  a.Index = index;
-  a.IpAddressList = {{ip, mask}};
-  return a;
-}
 
 // Answers the next modal dialog by clicking the named button.
 void AnswerDialogWith(const char* button) {
@@ -315,7 +296,8 @@ TEST_F(MainWindow, ReceivedDatagramsReachTheDispatcher) {
   std::string reply(30, '\0');
   reply[3] = static_cast<char>(0xF7);
   ASSERT_TRUE(controller->SendTo(segment->BroadcastAddress(), 30718, reply));
-  QTRY_VERIFY(!hooks.Calls.empty() && hooks.Calls.back().rfind("Decode", 0) == 0);
+  ASSERT_TRUE(testing::PumpUntil(
+      [&] { return !hooks.Calls.empty() && hooks.Calls.back().rfind("Decode", 0) == 0; }));
   EXPECT_EQ(hooks.Calls.back(), "DecodeDeviceQueryReply " + segment->ControllerAddress(0));
 }
 
@@ -333,7 +315,7 @@ TEST_F(MainWindow, AnErrorWhileADatagramIsHandledIsShownNotThrown) {
   std::string reply(30, '\0');
   reply[3] = static_cast<char>(0xF7);
   ASSERT_TRUE(controller->SendTo(segment->PcAddress(), 30718, reply));
-  QTRY_COMPARE(prompt.Shown.size(), std::size_t{1});
+  ASSERT_TRUE(testing::PumpUntil([&] { return prompt.Shown.size() == 1; }));
   EXPECT_EQ(prompt.Shown[0], "socket gone");
 }
 
@@ -375,11 +357,11 @@ TEST(Splash, StaysOpaqueThenFadesAndFreesItself) {
   EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(splash->size(), QSize(470, 303));
-  QTRY_VERIFY(splash && splash->TimCnt > 0);
+  ASSERT_TRUE(testing::PumpUntil([&] { return splash && splash->TimCnt > 0; }));
   if (splash && splash->TimCnt <= TSplashFrm::kOpaqueTicks) {
     EXPECT_EQ(splash->Alpha(), 255);
   }
-  QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 10000);
+  ASSERT_TRUE(testing::PumpUntil([&] { return splash.isNull(); }, 10000));
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <net/if.h>
-#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <string>
@@ -69,9 +69,8 @@ void Ip(const TNetnsSegment& segment, const std::string& arguments) {
 
 int PcInterfaceIndex(const TNetnsSegment& segment) {
   int index = 0;
-  TNetnsSegment::RunIn(segment.PcNamespace(), [&] {
-    index = static_cast<int>(::if_nametoindex("eth0"));
-  });
+  TNetnsSegment::RunIn(segment.PcNamespace(),
+                       [&] { index = static_cast<int>(::if_nametoindex("eth0")); });
   return index;
 }
 
@@ -96,7 +95,8 @@ TRun RunHelper(const TNetnsSegment& segment, const std::vector<std::string>& arg
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 0x1 /*O_WRONLY*/, 0);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, TRELVIX_ARP_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, TRELVIX_ARP_PATH, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     char buffer[256];
@@ -130,7 +130,8 @@ TEST(ArpHelperOnASegment, WritesATaggedPermanentEntryAndFlushesOnlyWhatIsNotAnAd
   TNetnsSegment::RunIn(segment->PcNamespace(),
                        [&] { added = arp.AddEntry(index, kMac, net::InetAddr(temporary)); });
   ASSERT_TRUE(added.Ok()) << added.Code << " " << added.Text;
-  Ip(*segment, "neigh replace " + administrators + " lladdr 02:00:00:00:00:60 dev eth0 nud permanent");
+  Ip(*segment,
+     "neigh replace " + administrators + " lladdr 02:00:00:00:00:60 dev eth0 nud permanent");
   Ip(*segment, "neigh replace " + dynamic + " lladdr 02:00:00:00:00:61 dev eth0 nud reachable");
 
   auto rows = Neighbours(*segment);
@@ -168,9 +169,9 @@ TEST(ArpHelperOnASegment, RefusalsReachTheTechnicianAsTheProgramsMessages) {
     AssignTempIp("00-20-4A-AA-BB-09", "224.0.0.9", PcInterfaceIndex(*segment), arp, connector,
                  prompt);
   });
-  EXPECT_EQ(prompt.Shown, (std::vector<std::string>{
-                              "Cannot add address to ARP cache!\rNo such device",
-                              "Cannot add address to ARP cache!\rInvalid argument"}));
+  EXPECT_EQ(prompt.Shown,
+            (std::vector<std::string>{"Cannot add address to ARP cache!\rNo such device",
+                                      "Cannot add address to ARP cache!\rInvalid argument"}));
   EXPECT_TRUE(connector.Addresses.empty());
 
   THelperArpCache missing("/nonexistent/trelvix-arp");
@@ -245,7 +246,8 @@ TEST(ArpHelperOnASegment, AnyOtherCommandLineIsRefusedAndChangesNothing) {
   const std::string ours = segment->Prefix() + ".50";
   const std::string administrators = segment->Prefix() + ".60";
   ASSERT_EQ(RunHelper(*segment, {"add", index, "00-20-4A-AA-BB-09", ours}).ExitCode, 0);
-  Ip(*segment, "neigh replace " + administrators + " lladdr 02:00:00:00:00:60 dev eth0 nud permanent");
+  Ip(*segment,
+     "neigh replace " + administrators + " lladdr 02:00:00:00:00:60 dev eth0 nud permanent");
 
   const std::vector<std::vector<std::string>> refused = {
       {},

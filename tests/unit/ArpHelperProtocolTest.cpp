@@ -50,7 +50,8 @@ TEST(ArpArguments, OnlyTheTwoExactFormsAreAccepted) {
   EXPECT_EQ(flush->Kind, TArpRequest::TKind::Flush);
   EXPECT_EQ(flush->InterfaceIndex, 2147483647);
 
-  std::optional<TArpRequest> add = ParseArpArguments({"add", "7", "00-20-4a-aa-bb-09", "10.77.0.50"});
+  std::optional<TArpRequest> add =
+      ParseArpArguments({"add", "7", "00-20-4a-aa-bb-09", "10.77.0.50"});
   ASSERT_TRUE(add);
   EXPECT_EQ(add->Kind, TArpRequest::TKind::Add);
   EXPECT_EQ(add->InterfaceIndex, 7);
@@ -98,9 +99,9 @@ TEST(NeighbourFlush, RemovesDynamicAndOwnPermanentEntriesOnly) {
       {NUD_INCOMPLETE, 0, 0, true},
       {NUD_FAILED, 0, 0, true},
       {NUD_PERMANENT, 0, kTrelvixNeighbourProtocol, true},
-      {NUD_PERMANENT, 0, 0, false},   // an administrator's
-      {NUD_PERMANENT, 0, 4, false},   // another program's (RTPROT_STATIC)
-      {NUD_NOARP, 0, 0, false},       // the kernel's own
+      {NUD_PERMANENT, 0, 0, false},  // an administrator's
+      {NUD_PERMANENT, 0, 4, false},  // another program's (RTPROT_STATIC)
+      {NUD_NOARP, 0, 0, false},      // the kernel's own
       {NUD_REACHABLE, NTF_PROXY, 0, false},
   };
   for (const TCase& c : cases) {

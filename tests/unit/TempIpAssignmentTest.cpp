@@ -27,10 +27,10 @@ TEST(ParseMacAddress, AcceptsSixHexPairsJoinedByDashesInEitherCase) {
       {"00-20-4A-12-34-56", TMacBytes{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56}},
       {"00-20-4a-ff-0b-c1", TMacBytes{0x00, 0x20, 0x4A, 0xFF, 0x0B, 0xC1}},
       {"FF-FF-FF-FF-FF-FF", TMacBytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-      {"00-20-4A-12-34- 6", std::nullopt},   // a blank left in the field
+      {"00-20-4A-12-34- 6", std::nullopt},  // a blank left in the field
       {"00-20-4A-12-34-  ", std::nullopt},
-      {"                 ", std::nullopt},   // the empty field
-      {"00-20-4G-12-34-56", std::nullopt},   // a letter outside A to F
+      {"                 ", std::nullopt},  // the empty field
+      {"00-20-4G-12-34-56", std::nullopt},  // a letter outside A to F
       {"00-20-4A-12-34-5Z", std::nullopt},
       {"00:20:4A:12:34:56", std::nullopt},   // other separators
       {"00-20-4A-12-34-567", std::nullopt},  // too long

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iomanip>
 #include <sstream>
 
@@ -63,6 +64,10 @@ bool TSimServer::Start(std::string* error) {
     return false;
   }
   FAddresses = std::make_unique<TAddressControl>(FIfIndex);
+  // A device that moves to a new address in a subnet it already holds (a
+  // temporary one, say) keeps the new one: without promotion the kernel drops
+  // every other address of a subnet together with its first.
+  std::ofstream("/proc/sys/net/ipv4/conf/" + FConfig.Interface + "/promote_secondaries") << "1";
   for (const auto& x : FXPorts) {
     if (!AddAddress(x.State().Ip, x.State().Prefix, error)) return false;
   }

@@ -1,0 +1,38 @@
+// The window's platform seams as a test sets them: a fixed adapter listing
+// and a desktop opener that only records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/AdapterListing.h"
+#include "shell/DesktopOpener.h"
+
+namespace trelvix::testing {
+
+class TFixedLister : public shell::TAdapterLister {
+ public:
+  shell::TAdapterListing Listing;
+  shell::TAdapterListing List() override { return Listing; }
+};
+
+class TRecordingOpener : public shell::TDesktopOpener {
+ public:
+  std::vector<std::string> Opened;
+  void OpenDocument(const std::string& path) override { Opened.push_back("doc " + path); }
+  void OpenUrl(const std::string& url) override { Opened.push_back("url " + url); }
+};
+
+inline shell::TAdapterInfo Adapter(const std::string& name, int index, const std::string& ip,
+                                   const std::string& mask) {
+  shell::TAdapterInfo a;
+  a.Description = name;
+  a.Address = {0x02, 0, 0, 0, 0, static_cast<std::uint8_t>(index)};
+  a.AddressLength = 6;
+  a.Index = index;
+  a.IpAddressList = {{ip, mask}};
+  return a;
+}
+
+}  // namespace trelvix::testing
