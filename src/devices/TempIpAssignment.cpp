@@ -6,7 +6,6 @@ namespace trelvix::devices {
 
 std::optional<std::string> TempIpPrefix(const std::string& netMask, const std::string& network) {
   const std::uint32_t address = net::InetAddr(netMask) & net::InetAddr(network);
-  // Network byte order: the first octet is the lowest byte in memory.
   const std::string dotted = net::InetNtoa(address);
   const std::string::size_type first = dotted.find('.');
   const std::string::size_type second = dotted.find('.', first + 1);

@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "devices/ParameterEditor.h"
 #include "devices/TcpPortOneConnector.h"
 #include "shell/MainFrm.h"
+#include "support/CommandOutput.h"
 #include "support/NetnsSegment.h"
 #include "support/QtPump.h"
 #include "support/ScriptedPrompt.h"
@@ -34,13 +34,7 @@ using testing::TNetnsSegment;
 
 // What iproute2 lists on the PC side's eth0; "proto 84" marks the program's entries.
 std::string Neighbours(const TNetnsSegment& segment) {
-  const std::string command = "ip -n " + segment.PcNamespace() + " -4 -d neigh show dev eth0";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  ::pclose(pipe);
-  return text;
+  return testing::CommandOutput("ip -n " + segment.PcNamespace() + " -4 -d neigh show dev eth0");
 }
 
 bool Idle(const TMainFrm& w) {

@@ -11,13 +11,13 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "devices/HelperArpCache.h"
 #include "devices/TempIpAssignment.h"
 #include "net/IpText.h"
+#include "support/CommandOutput.h"
 #include "support/NetnsSegment.h"
 #include "support/RecordingArp.h"
 #include "support/ScriptedPrompt.h"
@@ -35,12 +35,8 @@ struct TNeighbourRow {
 
 // The PC side's IPv4 neighbours of eth0 as iproute2 reports them.
 std::vector<TNeighbourRow> Neighbours(const TNetnsSegment& segment) {
-  const std::string command = "ip -n " + segment.PcNamespace() + " -4 -j -d neigh show dev eth0";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  ::pclose(pipe);
+  const std::string text =
+      testing::CommandOutput("ip -n " + segment.PcNamespace() + " -4 -j -d neigh show dev eth0");
   std::vector<TNeighbourRow> rows;
   for (const auto& entry : nlohmann::json::parse(text.empty() ? "[]" : text)) {
     TNeighbourRow row;
