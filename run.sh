@@ -10,14 +10,29 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 
+# The temporary IP assignment changes the ARP cache through trelvix-arp, the
+# one binary that gets CAP_NET_ADMIN; Trelvix itself runs without it. A build
+# replaces the file and drops its capability, so it is granted after each one.
+grant_arp_helper() {
+  local helper=build-release/bin/trelvix-arp
+  if [ "$(id -u)" -eq 0 ]; then
+    setcap cap_net_admin+ep "$helper"
+  elif ! getcap "$helper" 2>/dev/null | grep -q cap_net_admin; then
+    echo "note: $helper lacks CAP_NET_ADMIN; \"Assign temp. IP-Address\" will report missing rights." >&2
+    echo "      Grant it once per build: sudo setcap cap_net_admin+ep $helper" >&2
+  fi
+}
+
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 if [ "${1:-}" = "--demo" ]; then
-  cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-sim
+  cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-arp trelvix-sim
+  grant_arp_helper
   exec ./scripts/demo.sh build-release
 fi
 if [ "${1:-}" = "--screenshot" ]; then
-  cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-sim
+  cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-arp trelvix-sim
   exec ./scripts/demo.sh build-release --screenshot "${2:?usage: ./run.sh --screenshot FILE [ADDRESS]}" "${3:-}"
 fi
-cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix
-exec ./build-release/src/shell/trelvix "$@"
+cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-arp
+grant_arp_helper
+exec ./build-release/bin/trelvix "$@"

@@ -16,7 +16,7 @@ if [ "${2:-}" = "--screenshot" ]; then
   select=${4:-}
 fi
 sim="$build/tools/sim/trelvix-sim"
-trelvix="$build/src/shell/trelvix"
+trelvix="$build/bin/trelvix"
 tag="tvxdemo$$"
 pc="${tag}pc"
 work=$(mktemp -d)

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   libbenchmark-dev
   libnl-3-dev libnl-route-3-dev
-  iproute2
+  iproute2 libcap2-bin
   xvfb xauth
   clang-14 libclang-rt-14-dev
 )

@@ -2,13 +2,12 @@
 // MAC and a temporary address, and the flush that removes such entries.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-namespace trelvix::devices {
+#include "devices/MacAddressText.h"
 
-using TMacBytes = std::array<std::uint8_t, 6>;
+namespace trelvix::devices {
 
 // The code the program answers with the rights message.
 inline constexpr int kArpAccessDenied = 5;

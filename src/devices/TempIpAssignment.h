@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/ArpCache.h"
+#include "devices/MacAddressText.h"
 #include "shell/Prompt.h"
 
 namespace trelvix::devices {
@@ -18,9 +19,11 @@ class TPortOneConnector {
   virtual void Connect(const std::string& address) = 0;
 };
 
-// The six bytes of "XX-XX-XX-XX-XX-XX" (any case), or nothing when the text
-// is not 17 characters, a "-" is missing or a pair is not hexadecimal.
-std::optional<TMacBytes> ParseMacAddress(const std::string& text);
+// What the address field starts with, so the user only types the last
+// octet: the first three octets of the adapter's network (netmask AND its
+// directed broadcast address), each followed by a point, e.g. "192.168.1.".
+// Nothing when the second or third octet is 0: the field keeps its value.
+std::optional<std::string> TempIpPrefix(const std::string& netMask, const std::string& network);
 
 enum class TTempIpOutcome {
   Assigned,     // entry written, connection attempted

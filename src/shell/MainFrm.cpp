@@ -20,6 +20,9 @@
 #include "devices/ArpCache.h"
 #include "devices/DeviceListModel.h"
 #include "devices/FactoryDefaultsCommand.h"
+#include "devices/FindMacDlg.h"
+#include "devices/HelperArpCache.h"
+#include "devices/TcpPortOneConnector.h"
 #include "devices/ParameterEditor.h"
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/DatagramSender.h"
@@ -40,6 +43,17 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
   setObjectName("MainFrm");
   setWindowTitle("Trelvix");
   FAdapterDlg = std::make_unique<TAdapterAuswahlDlg>(this);
+  if (!FSeams.Arp) {
+    FOwnArp = std::make_unique<devices::THelperArpCache>(devices::THelperArpCache::HelperBeside(
+        QCoreApplication::applicationDirPath().toStdString()));
+    FSeams.Arp = FOwnArp.get();
+  }
+  if (!FSeams.Connector) {
+    FOwnConnector = std::make_unique<devices::TTcpPortOneConnector>();
+    FSeams.Connector = FOwnConnector.get();
+  }
+  FFindMacDlg = std::make_unique<devices::TFindMacDlg>(FAdapterDlg->Result, *FSeams.Arp,
+                                                       *FSeams.Connector, *FSeams.Prompt, this);
   FModel = std::make_unique<devices::TDeviceListModel>(MD_XPort);
   BuildLayout();
   BuildMenus();
@@ -118,7 +132,7 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
 
 void TMainFrm::FormDestroy() {
   UDPServer1.Close();
-  if (FAdapterDlg && FAdapterDlg->AdapterIndex() >= 0 && FSeams.Arp) {
+  if (FAdapterDlg && FAdapterDlg->AdapterIndex() >= 0) {
     FSeams.Arp->Flush(FAdapterDlg->AdapterIndex());
   }
 }

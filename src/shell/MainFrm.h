@@ -26,6 +26,8 @@ class QWidget;
 
 namespace trelvix::devices {
 class TArpCache;
+class TFindMacDlg;
+class TPortOneConnector;
 class TDeviceListModel;
 class TParameterEditor;
 }  // namespace trelvix::devices
@@ -45,7 +47,9 @@ struct TMainFrmSeams {
   TAdapterLister* Adapters = nullptr;
   TPrompt* Prompt = nullptr;
   TDesktopOpener* Opener = nullptr;
-  devices::TArpCache* Arp = nullptr;  // none: nothing to flush at the end
+  // None: trelvix-arp beside the program, and a TCP connect to port 1.
+  devices::TArpCache* Arp = nullptr;
+  devices::TPortOneConnector* Connector = nullptr;
   TSequenceHooks* Sequences = nullptr;
   bool ShowSplash = true;
 };
@@ -64,12 +68,14 @@ class TMainFrm : public QMainWindow, public TShellView, private devices::TDevice
   net::TUDPServer UDPServer1;
   QTimer Timer1;
   TAdapterAuswahlDlg* AdapterAuswahlDlg() const { return FAdapterDlg.get(); }
+  devices::TFindMacDlg* FindMacDlg() const { return FFindMacDlg.get(); }
   bool Terminated() const { return FTerminated; }
 
   // Handlers.
   void BT_SearchAllClick();
   void BT_ApplyClick();
   void FactoryDefaults1Click();
+  void FindMACAddress1Click();
   void Exit1Click();
   void Manual1Click();
   void WEBSetup1Click();
@@ -120,6 +126,9 @@ class TMainFrm : public QMainWindow, public TShellView, private devices::TDevice
   std::unique_ptr<TCyclicDriver> FDriver;
   std::unique_ptr<TDatagramDispatcher> FDispatcher;
   std::unique_ptr<TAdapterAuswahlDlg> FAdapterDlg;
+  std::unique_ptr<devices::TArpCache> FOwnArp;
+  std::unique_ptr<devices::TPortOneConnector> FOwnConnector;
+  std::unique_ptr<devices::TFindMacDlg> FFindMacDlg;
   bool FShown = false;
   bool FLayoutSaved = false;
   bool FTerminated = false;

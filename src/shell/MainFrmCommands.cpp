@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "devices/FindMacDlg.h"
 #include "shell/DesktopOpener.h"
 #include "shell/GradientProgressBar.h"
 #include "shell/MainFrm.h"
@@ -43,6 +44,14 @@ void TMainFrm::WEBSetup1Click() {
   if (MD_XPort.RecordCount() == 0) return;
   std::string address = MD_XPort.AsString(devices::TField::IpAdr);
   if (!address.empty()) FSeams.Opener->OpenUrl("http://" + address);
+}
+
+void TMainFrm::FindMACAddress1Click() {
+  if (MD_XPort.RecordCount() > 0) {
+    const std::string mac = MD_XPort.AsString(devices::TField::MACAddress);
+    if (!mac.empty() && devices::IsXPortDevice(MD_XPort)) FFindMacDlg->SetMacText(mac);
+  }
+  if (FFindMacDlg->exec() == QDialog::Accepted) BT_SearchAllClick();
 }
 
 void TMainFrm::StatusBar1Click() {

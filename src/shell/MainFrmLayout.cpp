@@ -125,7 +125,8 @@ void TMainFrm::BuildMenus() {
   MenuFile->addAction("&Exit", this, [this] { Exit1Click(); })->setObjectName("Exit1");
   MenuSearch = menuBar()->addMenu("&Search");
   MenuSearch->setObjectName("Search1");
-  MenuSearch->addAction("&Assign temp. IP-Address")->setObjectName("FindMACAddress1");
+  MenuSearch->addAction("&Assign temp. IP-Address", this, [this] { FindMACAddress1Click(); })
+      ->setObjectName("FindMACAddress1");
   MenuSetup = menuBar()->addMenu("&Setup");
   MenuSetup->setObjectName("Setup1");
   MenuSetup->addAction("&WEB Setup", this, [this] { WEBSetup1Click(); })

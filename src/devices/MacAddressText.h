@@ -1,0 +1,20 @@
+// A MAC address as the program writes it: six hexadecimal pairs joined by "-".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace trelvix::devices {
+
+using TMacBytes = std::array<std::uint8_t, 6>;
+
+// The six bytes of "XX-XX-XX-XX-XX-XX" (any case), or nothing when the text
+// is not 17 characters, a "-" is missing or a pair is not hexadecimal.
+std::optional<TMacBytes> ParseMacAddress(const std::string& text);
+
+// "00-20-4A-12-34-56".
+std::string MacAddressText(const TMacBytes& mac);
+
+}  // namespace trelvix::devices

@@ -1,0 +1,43 @@
+#include "devices/TempIpAssignment.h"
+
+#include "net/IpText.h"
+
+namespace trelvix::devices {
+
+std::optional<std::string> TempIpPrefix(const std::string& netMask, const std::string& network) {
+  const std::uint32_t address = net::InetAddr(netMask) & net::InetAddr(network);
+  // Network byte order: the first octet is the lowest byte in memory.
+  const std::string dotted = net::InetNtoa(address);
+  const std::string::size_type first = dotted.find('.');
+  const std::string::size_type second = dotted.find('.', first + 1);
+  const std::string::size_type third = dotted.find('.', second + 1);
+  const std::string octet2 = dotted.substr(first + 1, second - first - 1);
+  const std::string octet3 = dotted.substr(second + 1, third - second - 1);
+  if (octet2 == "0" || octet3 == "0") return std::nullopt;
+  return dotted.substr(0, third + 1);
+}
+
+TTempIpOutcome AssignTempIp(const std::string& macText, const std::string& addressText,
+                            int interfaceIndex, TArpCache& arp, TPortOneConnector& connector,
+                            shell::TPrompt& prompt) {
+  arp.Flush(interfaceIndex);
+  const std::uint32_t address = net::InetAddr(addressText);
+  const std::optional<TMacBytes> mac = ParseMacAddress(macText);
+  if (!mac) {
+    prompt.Message("Invalid MAC address");
+    return TTempIpOutcome::InvalidMac;
+  }
+  const TArpResult result = arp.AddEntry(interfaceIndex, *mac, address);
+  if (!result.Ok()) {
+    if (result.Code == kArpAccessDenied) {
+      prompt.Message("Insufficient rights, please start Trelvix with administrator rights");
+    } else {
+      prompt.Message("Cannot add address to ARP cache!\r" + result.Text);
+    }
+    return TTempIpOutcome::ArpRefused;
+  }
+  connector.Connect(addressText);
+  return TTempIpOutcome::Assigned;
+}
+
+}  // namespace trelvix::devices
