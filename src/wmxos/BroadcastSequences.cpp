@@ -99,11 +99,12 @@ void TBroadcastSequences::HandleBroadcastReply(shell::TDatagram datagram,
   const TJson* value = GetJsonMember(reply->Object, "error");
   const bool isError = value != nullptr;
   if (!value) value = GetJsonMember(reply->Object, "result");
-  if (!value) return;
-  const bool ok = (value->is_string() || value->is_number()) && JsonValueText(*value) == "OK";
+  const bool ok =
+      value && (value->is_string() || value->is_number()) && JsonValueText(*value) == "OK";
   if (fromTarget) {
     FState.EndWrite(ok ? shell::TWriteOutcome::Done : shell::TWriteOutcome::Refused);
   }
+  if (!value) return;
   if (value->is_object()) {
     AddRowFromJson(*value, isError, reply->ControllerMac, sender);
   } else if (ok && fromTarget) {
