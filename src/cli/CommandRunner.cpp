@@ -118,7 +118,7 @@ bool TCommandRunner::SelectTarget(const std::string& target) {
 int TCommandRunner::Set(const std::string& target, const TEditOptions& edits) {
   Search();
   if (!SelectTarget(target)) return kExitUsage;
-  FEditor.ShowSelectedDevice(FTable);
+  FEditor.ShowSelectedDevice();
   if (auto why = ApplyEditOptions(edits, FEditor, FPrompt)) {
     FOut.Line("trelvix-cli: " + *why);
     return kExitUsage;

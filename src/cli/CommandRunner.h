@@ -68,7 +68,7 @@ class TCommandRunner {
   devices::TDeviceTable FTable;
   net::TUDPServer FEndpoint;
   shell::TEndpointSender FSender{FEndpoint};
-  devices::TPlainEditor FEditor;
+  devices::TPlainEditor FEditor{FTable};
   // The window's installation folder holds the factory records for both front ends.
   xport::TDataFolderRecordFiles FRecordFiles{"trelvix"};
   std::unique_ptr<shell::TProgramSequences> FSequences;

@@ -6,8 +6,16 @@
 
 namespace trelvix::devices {
 
-void TPlainEditor::ShowSelectedDevice(const TDeviceTable& table) {
-  const TSelectedDeviceValues v = SelectedDeviceValues(table);
+TPlainEditor::TPlainEditor(TDeviceTable& table) : FTable(table) {
+  FTable.AddObserver(this);
+}
+
+TPlainEditor::~TPlainEditor() {
+  FTable.RemoveObserver(this);
+}
+
+void TPlainEditor::ShowSelectedDevice() {
+  const TSelectedDeviceValues v = SelectedDeviceValues(FTable);
   FDhcp = v.Dhcp;
   FIpAdr = v.IpAdr;
   FNetMask = v.NetMask;

@@ -1,6 +1,8 @@
 // The parameter editor without widgets: the values the window's editor would
 // hold after loading a row and the user's edits, for a front end that has no
-// window. Loading and the remote-port rule are the widget editor's own.
+// window. Loading and the remote-port rule are the widget editor's own, and
+// it follows the same table events, so what a row leaves as it was (an
+// unknown protocol, the family of an empty table) is what the window leaves.
 #pragma once
 
 #include <string>
@@ -12,10 +14,15 @@
 
 namespace trelvix::devices {
 
-class TPlainEditor : public TEditorValues {
+class TPlainEditor : public TEditorValues, private TDeviceTableObserver {
  public:
+  explicit TPlainEditor(TDeviceTable& table);
+  ~TPlainEditor();
+  TPlainEditor(const TPlainEditor&) = delete;
+  TPlainEditor& operator=(const TPlainEditor&) = delete;
+
   // Loads the current row, as ShowSelectedDevice does.
-  void ShowSelectedDevice(const TDeviceTable& table);
+  void ShowSelectedDevice();
 
   // Edits, each as the matching control's change handler takes it.
   void SetDhcp(bool on) { FDhcp = on; }
@@ -43,9 +50,16 @@ class TPlainEditor : public TEditorValues {
   bool EthProtocolVisible() const override { return FProtocolVisible; }
 
  private:
+  // Every table event reloads the editor, as in the window.
+  void AfterInsert(std::size_t) override { ShowSelectedDevice(); }
+  void AfterPost(std::size_t) override { ShowSelectedDevice(); }
+  void AfterDelete(std::size_t) override { ShowSelectedDevice(); }
+  void AfterScroll() override { ShowSelectedDevice(); }
+
   std::string& Field(TAddressField field);
   const std::string& Field(TAddressField field) const;
 
+  TDeviceTable& FTable;
   // The editor's state at program start: no family shown, "UDP" hidden.
   bool FDhcp = false;
   std::string FIpAdr;

@@ -16,7 +16,7 @@ using devices::TField;
 class EditOptions : public ::testing::Test {
  protected:
   devices::TDeviceTable table;
-  devices::TPlainEditor editor;
+  devices::TPlainEditor editor{table};
   testing::TScriptedPrompt prompt;
 
   void Load(const std::string& type, int localPort, int remotePort, int protocol) {
@@ -32,7 +32,6 @@ class EditOptions : public ::testing::Test {
     table.SetString(TField::Hostname, "press-20");
     table.SetInteger(TField::EthProtocol, protocol);
     table.Post();
-    editor.ShowSelectedDevice(table);
   }
 };
 
