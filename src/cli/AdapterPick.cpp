@@ -21,7 +21,8 @@ std::variant<shell::TAdapterChoice, TPickProblem> PickAdapter(
 std::string AdapterList(const std::vector<shell::TAdapterRow>& rows) {
   std::vector<std::array<std::string, 5>> lines{
       {"IP address", "Netmask", "MAC address", "Index", "Description"}};
-  for (const auto& r : rows) lines.push_back({r.IpAdr, r.NetMask, r.MACAddress, r.Index, r.Description});
+  for (const auto& r : rows)
+    lines.push_back({r.IpAdr, r.NetMask, r.MACAddress, r.Index, r.Description});
   std::array<std::size_t, 5> widths{};
   for (const auto& line : lines) {
     for (std::size_t c = 0; c < 5; ++c) widths[c] = std::max(widths[c], line[c].size());

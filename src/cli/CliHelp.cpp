@@ -10,7 +10,8 @@ constexpr const char* kSetUsage =
     "trelvix-cli set TARGET [--adapter ADDR] [--dhcp on|off] [--ip A] [--mask M] [--gateway G]\n"
     "                       [--remote-host H] [--port N] [--remote-port N] [--hostname NAME]\n"
     "                       [--protocol udp|tcp-server|tcp-client] [--yes]";
-constexpr const char* kDefaultsUsage = "trelvix-cli factory-defaults TARGET [--adapter ADDR] [--yes]";
+constexpr const char* kDefaultsUsage =
+    "trelvix-cli factory-defaults TARGET [--adapter ADDR] [--yes]";
 constexpr const char* kTempIpUsage =
     "trelvix-cli temp-ip MAC IP [--adapter ADDR] [--format table|json|csv]";
 
@@ -100,42 +101,40 @@ std::string HelpText(std::optional<TCommand> command) {
                       "A progress line is drawn on standard error while a wait runs, when\n"
                       "standard error is a terminal.\n");
     case TCommand::Set:
-      return Page(
-          kSetUsage,
-          "Searches, finds TARGET in the table, loads its row into the editor as the\n"
-          "window does when the row is selected, applies the options given on top\n"
-          "(an option left out keeps the row's value) and runs Apply with all its\n"
-          "checks and confirmations. XPort controllers are written and read back at\n"
-          "their new address; WMX-OS controllers answer with their own message.\n\n" +
-              std::string(kAdapterText) +
-              "  --dhcp on|off    DHCP on or off\n"
-              "  --ip A           fixed IP address\n"
-              "  --mask M         fixed netmask\n"
-              "  --gateway G      fixed gateway\n"
-              "  --remote-host H  remote host (0.0.0.0: answer the last sender)\n"
-              "  --port N         local port, 1024..65535\n"
-              "  --remote-port N  XPort only: the local port or 0\n"
-              "  --hostname NAME  WMX-OS only: at most 15 characters of a-z, 0-9, '.'\n"
-              "                   and '-', not beginning with '-'\n"
-              "  --protocol P     WMX-OS controllers that report one: udp, tcp-server or\n"
-              "                   tcp-client\n"
-              "  --yes            answer every confirmation with OK; otherwise each is\n"
-              "                   asked on the terminal, and anything but y/yes is Cancel\n"
-              "\n"
-              "A value the window's editor would refuse when its field is left (a port\n"
-              "below 1024, a host name against the rule) is refused with the window's\n"
-              "message and exit code 2.\n");
+      return Page(kSetUsage,
+                  "Searches, finds TARGET in the table, loads its row into the editor as the\n"
+                  "window does when the row is selected, applies the options given on top\n"
+                  "(an option left out keeps the row's value) and runs Apply with all its\n"
+                  "checks and confirmations. XPort controllers are written and read back at\n"
+                  "their new address; WMX-OS controllers answer with their own message.\n\n" +
+                      std::string(kAdapterText) +
+                      "  --dhcp on|off    DHCP on or off\n"
+                      "  --ip A           fixed IP address\n"
+                      "  --mask M         fixed netmask\n"
+                      "  --gateway G      fixed gateway\n"
+                      "  --remote-host H  remote host (0.0.0.0: answer the last sender)\n"
+                      "  --port N         local port, 1024..65535\n"
+                      "  --remote-port N  XPort only: the local port or 0\n"
+                      "  --hostname NAME  WMX-OS only: at most 15 characters of a-z, 0-9, '.'\n"
+                      "                   and '-', not beginning with '-'\n"
+                      "  --protocol P     WMX-OS controllers that report one: udp, tcp-server or\n"
+                      "                   tcp-client\n"
+                      "  --yes            answer every confirmation with OK; otherwise each is\n"
+                      "                   asked on the terminal, and anything but y/yes is Cancel\n"
+                      "\n"
+                      "A value the window's editor would refuse when its field is left (a port\n"
+                      "below 1024, a host name against the rule) is refused with the window's\n"
+                      "message and exit code 2.\n");
     case TCommand::FactoryDefaults:
-      return Page(
-          kDefaultsUsage,
-          "Searches, finds TARGET and runs Factory Defaults on it after its\n"
-          "confirmation. An XPort controller gets setup records 7 to 0 from the files\n"
-          "SetupRecord0.REC ... SetupRecord7.REC, keeping its network parameters;\n"
-          "they are looked for in ZEL/trelvix/ below the system-wide data folders\n"
-          "(e.g. /usr/share/ZEL/trelvix/), then in the current directory. A WMX-OS\n"
-          "controller resets itself.\n\n" +
-              std::string(kAdapterText) +
-              "  --yes            answer the confirmation with OK\n");
+      return Page(kDefaultsUsage,
+                  "Searches, finds TARGET and runs Factory Defaults on it after its\n"
+                  "confirmation. An XPort controller gets setup records 7 to 0 from the files\n"
+                  "SetupRecord0.REC ... SetupRecord7.REC, keeping its network parameters;\n"
+                  "they are looked for in ZEL/trelvix/ below the system-wide data folders\n"
+                  "(e.g. /usr/share/ZEL/trelvix/), then in the current directory. A WMX-OS\n"
+                  "controller resets itself.\n\n" +
+                      std::string(kAdapterText) +
+                      "  --yes            answer the confirmation with OK\n");
     case TCommand::TempIp:
       return Page(kTempIpUsage,
                   "Gives the XPort controller with the MAC address MAC the temporary\n"

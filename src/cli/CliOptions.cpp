@@ -13,10 +13,8 @@ struct TCommandName {
 };
 
 constexpr TCommandName kCommands[] = {
-    {"adapters", TCommand::Adapters},
-    {"search", TCommand::Search},
-    {"set", TCommand::Set},
-    {"factory-defaults", TCommand::FactoryDefaults},
+    {"adapters", TCommand::Adapters}, {"search", TCommand::Search},
+    {"set", TCommand::Set},           {"factory-defaults", TCommand::FactoryDefaults},
     {"temp-ip", TCommand::TempIp},
 };
 
@@ -62,7 +60,8 @@ const std::map<std::string, TOptionRule>& Rules() {
        {{C::Search, C::Set, C::FactoryDefaults, C::TempIp},
         true,
         [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
-          if (!IsDottedAddress(v)) return "--adapter needs the adapter's IPv4 address, not '" + v + "'";
+          if (!IsDottedAddress(v))
+            return "--adapter needs the adapter's IPv4 address, not '" + v + "'";
           o.Adapter = v;
           return std::nullopt;
         }}},
@@ -173,7 +172,8 @@ bool IsDottedAddress(const std::string& text) {
   std::size_t start = 0;
   while (true) {
     std::size_t dot = text.find('.', start);
-    std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    std::string part =
+        text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
     int value = 0;
     const char* end = part.data() + part.size();
     auto [ptr, ec] = std::from_chars(part.data(), end, value);
@@ -251,9 +251,8 @@ std::variant<TCliOptions, TUsageError> ParseCliOptions(const std::vector<std::st
     options.Mac = positionals[0];
     options.Ip = positionals[1];
     if (!IsDottedAddress(options.Ip)) {
-      return TUsageError{"temp-ip needs an IPv4 address like 192.168.1.77, not '" + options.Ip +
-                             "'",
-                         command};
+      return TUsageError{
+          "temp-ip needs an IPv4 address like 192.168.1.77, not '" + options.Ip + "'", command};
     }
   }
   return options;

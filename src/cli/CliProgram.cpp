@@ -36,7 +36,8 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
         err.Line("trelvix-cli: several adapter addresses; choose one with --adapter ADDR:");
         break;
       case TPickProblem::Unknown:
-        err.Line("trelvix-cli: no adapter has the address " + *options.Adapter + "; choose one of:");
+        err.Line("trelvix-cli: no adapter has the address " + *options.Adapter +
+                 "; choose one of:");
         break;
     }
     err.Line(AdapterList(rows));

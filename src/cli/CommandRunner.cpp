@@ -34,14 +34,12 @@ TCommandRunner::TCommandRunner(const shell::TAdapterChoice& adapter, TTerminalOu
       FAdapter(adapter) {
   FTimer.setInterval(shell::kTimerIntervalMs);
   FState.WMXOSSessionID = static_cast<int>(QRandomGenerator::securelySeeded().bounded(65535));
-  FSequences = std::make_unique<shell::TProgramSequences>(
-      FState, FTable, FSender, FAdapter, FView, FPrompt, FEditor, FRecordFiles);
+  FSequences = std::make_unique<shell::TProgramSequences>(FState, FTable, FSender, FAdapter, FView,
+                                                          FPrompt, FEditor, FRecordFiles);
   FDriver = std::make_unique<shell::TCyclicDriver>(FState, FTable, *FSequences, FView);
   FDispatcher = std::make_unique<shell::TDatagramDispatcher>(FState, FTable, *FSequences);
-  FEndpoint.SetOnDataReceived(
-      [this](net::TCustomUDPSocket&, int, const std::string&, const std::string&) {
-        DataReceived();
-      });
+  FEndpoint.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,
+                                     const std::string&) { DataReceived(); });
 }
 
 TCommandRunner::~TCommandRunner() {

@@ -17,10 +17,10 @@ using devices::TField;
 // The fields a row carries for a reader, in the order the grid leads with;
 // Setup0 is the controller's raw record and stays inside the program.
 constexpr std::array kJsonFields{
-    TField::IpAdr,      TField::State,     TField::StoredIP,   TField::DHCP,
-    TField::Netmask,    TField::Gateway,   TField::MACAddress, TField::Version,
-    TField::ExtVersion, TField::Type,      TField::LocalPort,  TField::RemotePort,
-    TField::RemoteHost, TField::Hostname,  TField::Errormsg,   TField::EthProtocol,
+    TField::IpAdr,      TField::State,    TField::StoredIP,   TField::DHCP,
+    TField::Netmask,    TField::Gateway,  TField::MACAddress, TField::Version,
+    TField::ExtVersion, TField::Type,     TField::LocalPort,  TField::RemotePort,
+    TField::RemoteHost, TField::Hostname, TField::Errormsg,   TField::EthProtocol,
     TField::IpDword,
 };
 
@@ -117,7 +117,8 @@ std::string DeviceListTable(const devices::TDeviceTable& table) {
   for (std::size_t c = 0; c < kColumns; ++c) {
     lines[0][c] = devices::kDeviceColumns[c].Title;
     for (std::size_t i = 0; i < table.RecordCount(); ++i) {
-      lines[i + 1][c] = Printable(CellText(table.Row(i), devices::kDeviceColumns[c].Field, "[x]", "[ ]"));
+      lines[i + 1][c] =
+          Printable(CellText(table.Row(i), devices::kDeviceColumns[c].Field, "[x]", "[ ]"));
     }
   }
   std::array<std::size_t, kColumns> widths{};

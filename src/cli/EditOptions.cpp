@@ -16,7 +16,8 @@ void TypeAddress(devices::TPlainEditor& editor, TAddressField field,
   if (!value) return;
   editor.SetAddressText(field, *value);
   // Leaving the field only informs; Apply checks again and refuses.
-  if (auto error = devices::AddressExitError(field, editor.DhcpChecked(), editor.AddressText(field))) {
+  if (auto error =
+          devices::AddressExitError(field, editor.DhcpChecked(), editor.AddressText(field))) {
     prompt.Message(*error);
   }
 }
@@ -24,8 +25,7 @@ void TypeAddress(devices::TPlainEditor& editor, TAddressField field,
 }  // namespace
 
 std::optional<std::string> ApplyEditOptions(const TEditOptions& edits,
-                                            devices::TPlainEditor& editor,
-                                            shell::TPrompt& prompt) {
+                                            devices::TPlainEditor& editor, shell::TPrompt& prompt) {
   if (edits.Dhcp) editor.SetDhcp(*edits.Dhcp);
   TypeAddress(editor, TAddressField::IpAdr, edits.Ip, prompt);
   TypeAddress(editor, TAddressField::NetMask, edits.Mask, prompt);
@@ -59,7 +59,8 @@ std::optional<std::string> ApplyEditOptions(const TEditOptions& edits,
     editor.SetHostNameText(*edits.Hostname);
   }
   if (edits.Protocol) {
-    if (!editor.EthProtocolVisible()) return "--protocol: this controller has no protocol to choose";
+    if (!editor.EthProtocolVisible())
+      return "--protocol: this controller has no protocol to choose";
     editor.SetEthProtocolIndex(*edits.Protocol);
   }
   return std::nullopt;

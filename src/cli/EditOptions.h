@@ -15,7 +15,6 @@ namespace trelvix::cli {
 // Nothing when every value was taken; otherwise why not, for the usage
 // error. A rule's own message has then been shown through the prompt.
 std::optional<std::string> ApplyEditOptions(const TEditOptions& edits,
-                                            devices::TPlainEditor& editor,
-                                            shell::TPrompt& prompt);
+                                            devices::TPlainEditor& editor, shell::TPrompt& prompt);
 
 }  // namespace trelvix::cli

@@ -34,8 +34,8 @@ void TTerminalOutput::Progress(int percent) {
   }
   const int filled = std::clamp(percent, 0, 100) * kBarWidth / 100;
   FErr << "\rwaiting [" << std::string(static_cast<std::size_t>(filled), '#')
-       << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << percent
-       << "% " << std::flush;
+       << std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') << "] " << percent << "% "
+       << std::flush;
   FProgressShown = true;
 }
 

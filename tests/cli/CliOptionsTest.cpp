@@ -23,11 +23,17 @@ TEST(CliOptions, ReadsEachCommandWithItsOptions) {
   EXPECT_EQ(Parsed({"search"}).Format, TOutputFormat::Table);
   EXPECT_FALSE(Parsed({"search"}).Adapter);
 
-  const TCliOptions set =
-      Parsed({"set", "00-20-4A-00-00-20", "--dhcp", "off", "--ip", "10.0.0.30", "--mask",
-              "255.255.0.0", "--gateway", "10.0.0.1", "--remote-host", "10.0.0.9", "--port",
-              "10002", "--remote-port", "0", "--hostname", "node-1", "--protocol", "tcp-client",
-              "--yes"});
+  const TCliOptions set = Parsed({"set",           "00-20-4A-00-00-20",
+                                  "--dhcp",        "off",
+                                  "--ip",          "10.0.0.30",
+                                  "--mask",        "255.255.0.0",
+                                  "--gateway",     "10.0.0.1",
+                                  "--remote-host", "10.0.0.9",
+                                  "--port",        "10002",
+                                  "--remote-port", "0",
+                                  "--hostname",    "node-1",
+                                  "--protocol",    "tcp-client",
+                                  "--yes"});
   EXPECT_EQ(set.Command, TCommand::Set);
   EXPECT_EQ(set.Target, "00-20-4A-00-00-20");
   EXPECT_EQ(set.Edits.Dhcp, false);

@@ -53,8 +53,8 @@ std::vector<TControllerHost> Controllers(const std::vector<std::string>& control
 
 TCliRun Cli(const TNetnsSegment& segment, std::vector<std::string> args,
             const std::string& workDir = "", const std::string& input = "") {
-  return testing::RunCli(TRELVIX_CLI_PATH, TCliCall{segment.PcNamespace(), std::move(args),
-                                                    workDir, input});
+  return testing::RunCli(TRELVIX_CLI_PATH,
+                         TCliCall{segment.PcNamespace(), std::move(args), workDir, input});
 }
 
 std::string Unhex(const std::string& hex) {
@@ -91,8 +91,8 @@ std::vector<nlohmann::json> Requests(const TNetnsSegment& segment, const std::st
     // Start byte, two MAC addresses, the JSON text, end byte.
     constexpr std::size_t kJsonOffset = 13;
     if (d.size() <= kJsonOffset + 1 || d[0] != 0x02) continue;
-    auto json = nlohmann::json::parse(d.substr(kJsonOffset, d.size() - kJsonOffset - 1), nullptr,
-                                      false);
+    auto json =
+        nlohmann::json::parse(d.substr(kJsonOffset, d.size() - kJsonOffset - 1), nullptr, false);
     if (json.is_discarded() || json.value("method", "") != method) continue;
     json.erase("id");
     out.push_back(json);
@@ -108,8 +108,7 @@ void LoadRow(TProgramCore& program) {
   e.Addresses[TAddressField::IpAdr] = devices::AddressOctetsOf(t.AsString(TField::StoredIP));
   e.Addresses[TAddressField::NetMask] = devices::AddressOctetsOf(t.AsString(TField::Netmask));
   e.Addresses[TAddressField::Gateway] = devices::AddressOctetsOf(t.AsString(TField::Gateway));
-  e.Addresses[TAddressField::RemoteHost] =
-      devices::AddressOctetsOf(t.AsString(TField::RemoteHost));
+  e.Addresses[TAddressField::RemoteHost] = devices::AddressOctetsOf(t.AsString(TField::RemoteHost));
   e.Port = t.AsInteger(TField::LocalPort);
   e.HostName = t.AsString(TField::Hostname);
   e.ProtocolVisible = t.AsInteger(TField::EthProtocol) >= 0;
@@ -164,8 +163,7 @@ TEST(CliSearch, JsonListsBothFamiliesWithTheFieldsTheWindowShows) {
 // one, the core as the window drives it makes the same edit on the other.
 TEST(CliSet, ChangesAnXPortAddressWithTheBytesTheWindowSends) {
   auto hosts = Controllers(
-      {kXPort20,
-       R"({"family":"xport","ip":"{prefix}.21","mac":"00-20-4A-00-00-21","type":"X5"})"});
+      {kXPort20, R"({"family":"xport","ip":"{prefix}.21","mac":"00-20-4A-00-00-21","type":"X5"})"});
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   const std::string p = segment->Prefix() + ".";
 
@@ -205,8 +203,7 @@ TEST(CliSet, ChangesAWmxHostNameWithTheJsonTheWindowSends) {
 
   const TCliRun run = Cli(*segment, {"set", p + "40", "--hostname", "press-new"}, "", "y\n");
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_NE(run.Err.find("Writing successful!\nController restarts"), std::string::npos)
-      << run.Err;
+  EXPECT_NE(run.Err.find("Writing successful!\nController restarts"), std::string::npos) << run.Err;
 
   TProgramCore program(*segment);
   program.Search(0);
@@ -283,9 +280,8 @@ TEST(CliFactoryDefaults, WritesTheSetupRecordFilesOfTheWorkingDirectory) {
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   QTemporaryDir folder;
   WriteRecordFiles(folder.path().toStdString());
-  const TCliRun run =
-      Cli(*segment, {"factory-defaults", segment->Prefix() + ".20", "--yes"},
-          folder.path().toStdString());
+  const TCliRun run = Cli(*segment, {"factory-defaults", segment->Prefix() + ".20", "--yes"},
+                          folder.path().toStdString());
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_NE(run.Err.find("This will reset the XPort factory defaults"), std::string::npos);
 

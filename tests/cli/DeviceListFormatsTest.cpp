@@ -65,10 +65,10 @@ TEST_F(DeviceListFormats, JsonKeysAreTheFieldNamesWithNullForUnset) {
   for (const auto& item : ordered[0].items()) {
     keys.push_back(item.key());
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "IpAdr", "State", "StoredIP", "DHCP", "Netmask", "Gateway", "MACAddress",
-                      "Version", "ExtVersion", "Type", "LocalPort", "RemotePort", "RemoteHost",
-                      "Hostname", "Errormsg", "EthProtocol", "IpDword"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"IpAdr", "State", "StoredIP", "DHCP", "Netmask",
+                                            "Gateway", "MACAddress", "Version", "ExtVersion",
+                                            "Type", "LocalPort", "RemotePort", "RemoteHost",
+                                            "Hostname", "Errormsg", "EthProtocol", "IpDword"}));
   EXPECT_EQ(DeviceListJson(devices::TDeviceTable()), "[]\n");
 }
 
@@ -90,8 +90,7 @@ TEST_F(DeviceListFormats, TableAlignsTheColumnsOnePerLine) {
             "06.05    Ext. Version: V6, \"beta\"  X5    10001  0.0.0.0\n"
             "10.0.0.44   Error" +
                 std::string(2 + 9 + 2 + 4 + 2 + 13 + 2 + 8 + 2, ' ') + "00-50-C2-00-00-44" +
-                std::string(2 + 7 + 2 + 24 + 2 + 4 + 2 + 5 + 2 + 10 + 2, ' ') +
-                "Locked: panel\n");
+                std::string(2 + 7 + 2 + 24 + 2 + 4 + 2 + 5 + 2 + 10 + 2, ' ') + "Locked: panel\n");
   EXPECT_EQ(FormatDeviceList(table, TOutputFormat::Table), DeviceListTable(table));
   EXPECT_EQ(FormatDeviceList(table, TOutputFormat::Csv), DeviceListCsv(table));
 }

@@ -13,8 +13,8 @@ TEST(TerminalPrompt, ConfirmationsAreAnsweredOnStandardInput) {
     std::string Input;
     bool Ok;
   };
-  const std::vector<TCase> cases{{"y\n", true},  {"yes\n", true}, {" YES \n", true},
-                                 {"Y", true},    {"n\n", false},  {"\n", false},
+  const std::vector<TCase> cases{{"y\n", true},     {"yes\n", true}, {" YES \n", true},
+                                 {"Y", true},       {"n\n", false},  {"\n", false},
                                  {"yess\n", false}, {"ok\n", false}, {"", false}};
   for (const auto& c : cases) {
     std::ostringstream err;

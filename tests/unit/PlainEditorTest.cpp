@@ -57,9 +57,8 @@ TEST_F(PlainEditor, RemotePortChoiceOfXPortRows) {
     std::vector<std::string> Entries;
     std::string Selected;
   };
-  const std::vector<TCase> cases{{10001, 10001, {"10001", "0"}, "10001"},
-                                 {10001, 0, {"10001", "0"}, "0"},
-                                 {0, 0, {"0"}, "0"}};
+  const std::vector<TCase> cases{
+      {10001, 10001, {"10001", "0"}, "10001"}, {10001, 0, {"10001", "0"}, "0"}, {0, 0, {"0"}, "0"}};
   for (const auto& c : cases) {
     Show("X5", c.Local, c.Remote, -1);
     EXPECT_EQ(editor.RemotePortChoice().Entries, c.Entries) << c.Local << "/" << c.Remote;
