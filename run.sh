@@ -2,6 +2,8 @@
 # Installs what is missing, makes a release build and starts Trelvix.
 #   ./run.sh           Trelvix on this machine's network
 #   ./run.sh --demo    Trelvix on a demo segment of simulated controllers (needs root)
+#   ./run.sh --cli ARGS...
+#                      trelvix-cli, the command-line program, with those arguments
 #   ./run.sh --screenshot FILE [ADDRESS]
 #                      a picture of the main window on the demo segment after a search, with
 #                      the row of ADDRESS selected, under Xvfb (needs root)
@@ -28,6 +30,12 @@ if [ "${1:-}" = "--demo" ]; then
   cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-arp trelvix-sim
   grant_arp_helper
   exec ./scripts/demo.sh build-release
+fi
+if [ "${1:-}" = "--cli" ]; then
+  cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix-cli trelvix-arp
+  grant_arp_helper
+  shift
+  exec ./build-release/bin/trelvix-cli "$@"
 fi
 if [ "${1:-}" = "--screenshot" ]; then
   cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-arp trelvix-sim

@@ -27,6 +27,11 @@ std::string ConfirmText(const TDeviceTable& table) {
          table.AsString(TField::MACAddress) + ")";
 }
 
+void Start(shell::TMainState& state, int& zustand) {
+  state.WriteOutcome = shell::TWriteOutcome::Running;
+  zustand = 1;
+}
+
 }  // namespace
 
 void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, shell::TMainState& state,
@@ -50,7 +55,7 @@ void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, shell::TMai
       prompt.Message(kApplyUnreachable);
       return;
     }
-    if (prompt.Confirm(ConfirmText(table))) state.UpdateZustand = 1;
+    if (prompt.Confirm(ConfirmText(table))) Start(state, state.UpdateZustand);
     return;
   }
 
@@ -64,7 +69,7 @@ void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, shell::TMai
       editor.SetHostNameText("wm-" + Lower(mac));
     }
   }
-  if (prompt.Confirm(ConfirmText(table))) state.BCUpdateZustand = 1;
+  if (prompt.Confirm(ConfirmText(table))) Start(state, state.BCUpdateZustand);
 }
 
 }  // namespace trelvix::devices

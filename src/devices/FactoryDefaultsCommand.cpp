@@ -8,6 +8,7 @@ void FactoryDefaults1Click(const TDeviceTable& table, shell::TMainState& state,
   if (IsXPortDevice(table)) {
     if (!prompt.Confirm(kXPortDefaultsQuestion)) return;
     state.XPortSetupPageIndex = 9;
+    state.WriteOutcome = shell::TWriteOutcome::Running;
     state.DefaultZustand = 1;
     return;
   }
@@ -15,7 +16,9 @@ void FactoryDefaults1Click(const TDeviceTable& table, shell::TMainState& state,
       "Attention!\rThis will set the factory defaults of device: " +
       table.AsString(TField::ExtVersion) + " (MAC-addr.: " + table.AsString(TField::MACAddress) +
       ")" + "\r" + "(The IP-addr. will be set to: 192.168.1.100)" + "\r" + "\r" + "Proceed?";
-  if (prompt.Confirm(question)) state.BCDefaultZustand = 1;
+  if (!prompt.Confirm(question)) return;
+  state.WriteOutcome = shell::TWriteOutcome::Running;
+  state.BCDefaultZustand = 1;
 }
 
 }  // namespace trelvix::devices

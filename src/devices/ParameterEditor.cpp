@@ -123,7 +123,7 @@ void TParameterEditor::BuildLayout() {
 }
 
 void TParameterEditor::FormCreate() {
-  SetRemotePortEntries({"0"}, 0);
+  SetRemotePortEntries(TRemotePortChoice{});
   for (QWidget* w : std::initializer_list<QWidget*>{CB_RemotePort, LB_Remoteport, ED_HostName,
                                                     LB_Hostname, LB_ethProtocol, CB_ethProtocol}) {
     w->hide();
@@ -134,11 +134,21 @@ void TParameterEditor::FormCreate() {
       "back to the port of the last received telegram");
 }
 
-void TParameterEditor::SetRemotePortEntries(const QStringList& entries, int selected) {
+void TParameterEditor::SetRemotePortEntries(const TRemotePortChoice& choice) {
   const QSignalBlocker quiet(CB_RemotePort);
   CB_RemotePort->clear();
-  CB_RemotePort->addItems(entries);
-  CB_RemotePort->setCurrentIndex(selected);
+  for (const std::string& entry : choice.Entries) {
+    CB_RemotePort->addItem(QString::fromStdString(entry));
+  }
+  CB_RemotePort->setCurrentIndex(choice.Selected);
+}
+
+TRemotePortChoice TParameterEditor::RemotePortEntries() const {
+  TRemotePortChoice choice{{}, CB_RemotePort->currentIndex()};
+  for (int i = 0; i < CB_RemotePort->count(); ++i) {
+    choice.Entries.push_back(CB_RemotePort->itemText(i).toStdString());
+  }
+  return choice;
 }
 
 TIpAddressEdit* TParameterEditor::Field(TAddressField field) const {

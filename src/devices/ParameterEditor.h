@@ -9,6 +9,7 @@
 
 #include "devices/DeviceTable.h"
 #include "devices/EditorValues.h"
+#include "devices/RemotePortChoice.h"
 #include "shell/MainState.h"
 #include "shell/Prompt.h"
 
@@ -77,7 +78,8 @@ class TParameterEditor : public QWidget, public TEditorValues, private TDeviceTa
   void BuildLayout();
   void Connect();
   void MarkChanged() { FState.Changed = true; }
-  void SetRemotePortEntries(const QStringList& entries, int selected);
+  void SetRemotePortEntries(const TRemotePortChoice& choice);
+  TRemotePortChoice RemotePortEntries() const;
   TIpAddressEdit* Field(TAddressField field) const;
 
   // TDeviceTableObserver: every table event reloads the editor.
@@ -90,7 +92,6 @@ class TParameterEditor : public QWidget, public TEditorValues, private TDeviceTa
   shell::TMainState& FState;
   shell::TPrompt& FPrompt;
   std::int32_t FRowLocalPort = 0;
-  std::int32_t FRowRemotePort = 0;
 };
 
 }  // namespace trelvix::devices

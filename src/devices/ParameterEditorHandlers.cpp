@@ -7,18 +7,14 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "devices/EditorFieldChecks.h"
 #include "devices/HostNameRule.h"
 #include "devices/IpAddressEdit.h"
 #include "devices/ParameterEditor.h"
+#include "devices/SelectedDeviceValues.h"
 
 namespace trelvix::devices {
 namespace {
-
-constexpr const char* kIpZero =
-    "Error IP-Address! 0.0.0.0 is NOT a valid address. Please change it!";
-constexpr const char* kMaskZero = "Error netmask! 0.0.0.0 is NOT a valid mask. Please change it!";
-constexpr const char* kLocalPortRange =
-    "Error local port! Valid values are between 1024 and 65535.";
 
 constexpr const char* kPortHints[] = {
     "Local UDP port that is opened for communication",
@@ -53,50 +49,39 @@ bool TParameterEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TParameterEditor::ShowSelectedDevice() {
+  const TSelectedDeviceValues v = SelectedDeviceValues(FTable);
   if (FTable.RecordCount() == 0) {
     CB_Dhcp->setChecked(false);
     for (TIpAddressEdit* field : {ED_IpAdr, ED_NetMask, ED_Gateway, ED_RemoteHost}) field->clear();
     ED_HostName->clear();
-    SE_Localport->setValue(0);
-    SetRemotePortEntries({"0"}, 0);
+    SE_Localport->setValue(v.LocalPort);
+    SetRemotePortEntries(*v.RemotePort);
     FState.Changed = false;
     return;
   }
-  CB_Dhcp->setChecked(FTable.AsBoolean(TField::DHCP));
+  CB_Dhcp->setChecked(v.Dhcp);
   CB_DhcpClick();  // the address fields follow the box even when it did not change
-  ED_IpAdr->SetAddressText(FTable.AsString(TField::StoredIP));
-  ED_NetMask->SetAddressText(FTable.AsString(TField::Netmask));
-  ED_Gateway->SetAddressText(FTable.AsString(TField::Gateway));
-  SE_Localport->setValue(FTable.AsInteger(TField::LocalPort));
-  ED_RemoteHost->SetAddressText(FTable.AsString(TField::RemoteHost));
-  ED_HostName->setText(QString::fromStdString(FTable.AsString(TField::Hostname)));
-  FRowLocalPort = FTable.AsInteger(TField::LocalPort);
-  FRowRemotePort = FTable.AsInteger(TField::RemotePort);
+  ED_IpAdr->SetAddressText(v.IpAdr);
+  ED_NetMask->SetAddressText(v.NetMask);
+  ED_Gateway->SetAddressText(v.Gateway);
+  SE_Localport->setValue(v.LocalPort);
+  ED_RemoteHost->SetAddressText(v.RemoteHost);
+  ED_HostName->setText(QString::fromStdString(v.HostName));
+  FRowLocalPort = v.RowLocalPort;
 
-  const std::int32_t protocol = FTable.AsInteger(TField::EthProtocol);
-  if (protocol == -1) {
-    LB_ethProtocol->hide();
-    CB_ethProtocol->hide();
-    CB_ethProtocol->setCurrentIndex(0);
-  } else if (protocol >= 0 && protocol <= 2) {
-    LB_ethProtocol->show();
-    CB_ethProtocol->show();
-    CB_ethProtocol->setCurrentIndex(protocol);
+  if (v.Protocol != TProtocolShown::Keep) {
+    LB_ethProtocol->setVisible(v.Protocol == TProtocolShown::Show);
+    CB_ethProtocol->setVisible(v.Protocol == TProtocolShown::Show);
+    CB_ethProtocol->setCurrentIndex(v.ProtocolIndex);
   }
 
-  if (IsXPortDevice(FTable)) {
+  if (*v.XPort) {
     LB_LocalPort->setText("Local Port:");
     CB_RemotePort->show();
     LB_Remoteport->show();
     ED_HostName->hide();
     LB_Hostname->hide();
-    const QString local = QString::number(SE_Localport->value());
-    SetRemotePortEntries({local, "0"}, 0);
-    if (SE_Localport->value() == 0) {
-      SetRemotePortEntries({"0"}, 0);
-    } else if (FRowRemotePort != FRowLocalPort) {
-      CB_RemotePort->setCurrentIndex(1);
-    }
+    SetRemotePortEntries(*v.RemotePort);
   } else {
     LB_LocalPort->setText("Port");
     CB_RemotePort->hide();
@@ -120,28 +105,29 @@ void TParameterEditor::CB_ethProtocolChange() {
 }
 
 void TParameterEditor::SE_LocalportChange() {
-  const QString local = QString::number(SE_Localport->value());
-  if (CB_RemotePort->currentIndex() == 0 && SE_Localport->value() > 0) {
-    SetRemotePortEntries({local, "0"}, 0);
-  } else if (CB_RemotePort->currentIndex() == 1) {
-    const QSignalBlocker quiet(CB_RemotePort);
-    CB_RemotePort->setItemText(0, local);
-  }
+  SetRemotePortEntries(FollowLocalPort(RemotePortEntries(), SE_Localport->value()));
   MarkChanged();
 }
 
 void TParameterEditor::SE_LocalportExit() {
-  if (SE_Localport->value() >= 1024) return;
-  FPrompt.Message(kLocalPortRange);
-  SE_Localport->setValue(FRowLocalPort);
+  if (auto error = LocalPortError(SE_Localport->value())) {
+    FPrompt.Message(*error);
+    SE_Localport->setValue(FRowLocalPort);
+  }
 }
 
 void TParameterEditor::ED_IpAdrExit() {
-  if (!CB_Dhcp->isChecked() && ED_IpAdr->AddressText() == "0.0.0.0") FPrompt.Message(kIpZero);
+  if (auto error =
+          AddressExitError(TAddressField::IpAdr, CB_Dhcp->isChecked(), ED_IpAdr->AddressText())) {
+    FPrompt.Message(*error);
+  }
 }
 
 void TParameterEditor::ED_NetMaskExit() {
-  if (!CB_Dhcp->isChecked() && ED_NetMask->AddressText() == "0.0.0.0") FPrompt.Message(kMaskZero);
+  if (auto error = AddressExitError(TAddressField::NetMask, CB_Dhcp->isChecked(),
+                                    ED_NetMask->AddressText())) {
+    FPrompt.Message(*error);
+  }
 }
 
 void TParameterEditor::ED_HostNameChange() {

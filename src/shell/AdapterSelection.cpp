@@ -20,15 +20,18 @@ bool ExecuteAdapterSelection(TAdapterLister& lister, TPrompt& prompt, TAdapterCh
     choice.Network.clear();
     return false;
   }
-  const TAdapterRow& row = rows[*chosen];
-  std::int32_t index = 0;
-  std::from_chars(row.Index.data(), row.Index.data() + row.Index.size(), index);
-  choice.AdapterIndex = index;
+  choice = ChoiceOfRow(rows[*chosen]);
+  return true;
+}
+
+TAdapterChoice ChoiceOfRow(const TAdapterRow& row) {
+  TAdapterChoice choice;
+  std::from_chars(row.Index.data(), row.Index.data() + row.Index.size(), choice.AdapterIndex);
   choice.IpAdr = row.IpAdr;
   choice.NetMask = row.NetMask;
   choice.Network = DirectedBroadcastText(row.IpAdr, row.NetMask);
   choice.MACAddress = row.MACAddress;
-  return true;
+  return choice;
 }
 
 }  // namespace trelvix::shell

@@ -30,6 +30,9 @@ class TAdapterChooser {
   virtual std::optional<std::size_t> Choose(const std::vector<TAdapterRow>& rows) = 0;
 };
 
+// What choosing one row of the selection leaves behind.
+TAdapterChoice ChoiceOfRow(const TAdapterRow& row);
+
 // Runs the whole selection; true when an adapter address was chosen.
 bool ExecuteAdapterSelection(TAdapterLister& lister, TPrompt& prompt, TAdapterChooser& chooser,
                              TAdapterChoice& choice);

@@ -63,6 +63,7 @@ void TDatagramDispatcher::DispatchDatagram(TDatagram d, const std::string& sende
   if (s.UpdateZustand == 8 && IsKind(d, 124, kSetupRecordReply) && sender == s.UpDateIpAddress) {
     FHooks.DecodeSetupRecordReply(d, sender);
     s.UpdateZustand = 0;
+    s.EndWrite(TWriteOutcome::Done);
   }
 
   // XPort factory defaults.
@@ -82,6 +83,7 @@ void TDatagramDispatcher::DispatchDatagram(TDatagram d, const std::string& sende
   if (s.DefaultZustand == 8 && IsKind(d, 124, kSetupRecordReply) && sender == s.DefaultIpAddress) {
     FHooks.DecodeSetupRecordReply(d, sender);
     s.DefaultZustand = 0;
+    s.EndWrite(TWriteOutcome::Done);
   }
 
   // Broadcast sequences: the frame's receiver MAC and the JSON-RPC id are

@@ -7,6 +7,17 @@
 
 namespace trelvix::shell {
 
+// How the update or reset that a command started ended. The window tells the
+// user through its messages and the table; a front end without them, which
+// must answer with one result, reads this.
+enum class TWriteOutcome {
+  None,     // no command started one
+  Running,  // started, not ended yet
+  Done,     // the controller took it (and was read back, for an XPort)
+  Refused,  // the controller or the program refused it
+  NoAnswer  // the controller did not answer in time
+};
+
 struct TMainState {
   int FSearchZustand = 0;
   int SearchTimeout = 0;  // ticks
@@ -32,6 +43,12 @@ struct TMainState {
   // query reply carrying its MAC is taken for it when it is looked for again.
   std::string WrittenIpAddress;
   std::string WrittenMac;
+
+  TWriteOutcome WriteOutcome = TWriteOutcome::None;
+  // The first end counts: a refusal is not undone by the read-back after it.
+  void EndWrite(TWriteOutcome outcome) {
+    if (WriteOutcome == TWriteOutcome::Running) WriteOutcome = outcome;
+  }
 
   // Any of the six sequences not idle.
   bool Busy() const {

@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "shell/PromptText.h"
+
 namespace trelvix::shell {
 
 QString TQtPrompt::DisplayText(const std::string& text) {
-  QString out = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-  out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  out.replace(QLatin1String("\n\r"), QLatin1String("\n"));
-  out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return out;
+  const std::string shown = PromptDisplayText(text);
+  return QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 void TQtPrompt::Message(const std::string& text) {

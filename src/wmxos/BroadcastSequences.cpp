@@ -51,6 +51,7 @@ void TBroadcastSequences::BCSearchStep() {
 
 void TBroadcastSequences::EndWaitWithoutReply(int& zustand) {
   zustand = 0;
+  FState.EndWrite(shell::TWriteOutcome::NoAnswer);
   FView.SetSearchEnabled(true);
   FPrompt.Message(kNoResponse);
 }
@@ -98,11 +99,15 @@ void TBroadcastSequences::HandleBroadcastReply(shell::TDatagram datagram,
   const TJson* value = GetJsonMember(reply->Object, "error");
   const bool isError = value != nullptr;
   if (!value) value = GetJsonMember(reply->Object, "result");
+  const bool ok =
+      value && (value->is_string() || value->is_number()) && JsonValueText(*value) == "OK";
+  if (fromTarget) {
+    FState.EndWrite(ok ? shell::TWriteOutcome::Done : shell::TWriteOutcome::Refused);
+  }
   if (!value) return;
   if (value->is_object()) {
     AddRowFromJson(*value, isError, reply->ControllerMac, sender);
-  } else if ((value->is_string() || value->is_number()) && JsonValueText(*value) == "OK" &&
-             fromTarget) {
+  } else if (ok && fromTarget) {
     RemoveWrittenRow();
     FPrompt.Message("Message from controller with MAC-Adr.: " + reply->ControllerMac +
                     ". Writing successful!\n\rController restarts and takes about 30s.");

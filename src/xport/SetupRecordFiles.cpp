@@ -22,8 +22,11 @@ bool FileExists(const std::string& name) {
 std::string TDataFolderRecordFiles::Locate(int n) const {
   const std::string bare = SetupRecordFileName(n);
   // The program's own file name without its extension names its folder.
-  QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  if (int dot = program.lastIndexOf('.'); dot > 0) program.truncate(dot);
+  QString program = QString::fromStdString(FProgramName);
+  if (program.isEmpty()) {
+    program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (int dot = program.lastIndexOf('.'); dot > 0) program.truncate(dot);
+  }
   const QString relative = "ZEL/" + program + "/" + QString::fromStdString(bare);
   // The system-wide folders only: factory records are the installation's, not a user's.
   const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

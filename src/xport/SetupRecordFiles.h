@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -20,9 +21,16 @@ class TSetupRecordFiles {
 };
 
 // The data folders of the platform (QStandardPaths), below "ZEL/<program>/".
+// The folder is named after the running program unless a front end names
+// the program whose installation it shares.
 class TDataFolderRecordFiles : public TSetupRecordFiles {
  public:
+  explicit TDataFolderRecordFiles(std::string programName = {})
+      : FProgramName(std::move(programName)) {}
   std::string Locate(int n) const override;
+
+ private:
+  std::string FProgramName;
 };
 
 std::string SetupRecordFileName(int n);

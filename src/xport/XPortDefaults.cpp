@@ -49,7 +49,12 @@ void TXPortDefaults::XPortDefaultsStep() {
     case 1:
       if (s.XPortSetupPageIndex > 1) {
         --s.XPortSetupPageIndex;
-        s.DefaultZustand = WriteRecord(s.XPortSetupPageIndex - 1) ? 2 : 0;
+        if (WriteRecord(s.XPortSetupPageIndex - 1)) {
+          s.DefaultZustand = 2;
+        } else {
+          s.DefaultZustand = 0;
+          s.EndWrite(shell::TWriteOutcome::Refused);
+        }
       } else {
         FTable.Delete();
         s.SearchRepeat = 15;
@@ -59,6 +64,7 @@ void TXPortDefaults::XPortDefaultsStep() {
     case 2:
       if (s.DefaultTimeout <= 0) {
         s.DefaultZustand = 0;
+        s.EndWrite(shell::TWriteOutcome::NoAnswer);
         FPrompt.Message("Timeout writing setup record " +
                         std::to_string(s.XPortSetupPageIndex - 1));
       } else {
@@ -75,6 +81,7 @@ void TXPortDefaults::XPortDefaultsStep() {
         --s.SearchTimeout;
       } else if (s.SearchRepeat <= 0) {
         s.DefaultZustand = 0;
+        s.EndWrite(shell::TWriteOutcome::NoAnswer);
         FPrompt.Message("Timeout finding " + s.DefaultIpAddress);
       } else {
         --s.SearchRepeat;

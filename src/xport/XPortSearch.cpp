@@ -83,7 +83,10 @@ void TXPortSearch::ReadBackStep(int& zustand, const std::string& address) {
       break;
     case 6:
     case 8:
-      if (FState.SearchTimeout == 0) zustand = 0;
+      if (FState.SearchTimeout == 0) {
+        zustand = 0;
+        FState.EndWrite(shell::TWriteOutcome::NoAnswer);
+      }
       break;
     default:
       break;

@@ -15,6 +15,7 @@ void TXPortUpdate::XPortUpdateStep() {
       const std::vector<std::uint8_t> record = FTable.AsBytes(TField::Setup0);
       if (record.size() != kRecordZeroSize) {
         s.UpdateZustand = 0;
+        s.EndWrite(shell::TWriteOutcome::Refused);
         FPrompt.Message("Invalid Setup Record for " + address);
         break;
       }
@@ -27,6 +28,7 @@ void TXPortUpdate::XPortUpdateStep() {
       if (!written) {
         // Nothing is written; the controller is asked for its details at the entered address.
         s.UpdateZustand = 3;
+        s.EndWrite(shell::TWriteOutcome::Refused);
         FPrompt.Message("Invalid Netmask");
         break;
       }
@@ -38,6 +40,7 @@ void TXPortUpdate::XPortUpdateStep() {
     case 2:
       if (s.UpdateTimeout == 0) {
         s.UpdateZustand = 0;
+        s.EndWrite(shell::TWriteOutcome::NoAnswer);
         FPrompt.Message("Timeout updating " + FTable.AsString(TField::IpAdr));
       } else {
         --s.UpdateTimeout;
@@ -55,7 +58,8 @@ void TXPortUpdate::XPortUpdateStep() {
         --s.SearchRepeat;
         s.UpdateZustand = 3;
       } else {
-        s.UpdateZustand = 0;
+        s.UpdateZustand = 0;  // not found again
+        s.EndWrite(shell::TWriteOutcome::NoAnswer);
       }
       break;
     case 5:

@@ -1,0 +1,154 @@
+#include "cli/CliHelp.h"
+
+namespace trelvix::cli {
+namespace {
+
+constexpr const char* kAdaptersUsage = "trelvix-cli adapters";
+constexpr const char* kSearchUsage =
+    "trelvix-cli search [--adapter ADDR] [--format table|json|csv]";
+constexpr const char* kSetUsage =
+    "trelvix-cli set TARGET [--adapter ADDR] [--dhcp on|off] [--ip A] [--mask M] [--gateway G]\n"
+    "                       [--remote-host H] [--port N] [--remote-port N] [--hostname NAME]\n"
+    "                       [--protocol udp|tcp-server|tcp-client] [--yes]";
+constexpr const char* kDefaultsUsage =
+    "trelvix-cli factory-defaults TARGET [--adapter ADDR] [--yes]";
+constexpr const char* kTempIpUsage =
+    "trelvix-cli temp-ip MAC IP [--adapter ADDR] [--format table|json|csv]";
+
+constexpr const char* kAdapterText =
+    "  --adapter ADDR   the network adapter, by its IPv4 address. With one adapter\n"
+    "                   address it may be left out; with several and none given the\n"
+    "                   command lists them and exits 2.\n";
+
+constexpr const char* kExitText =
+    "Exit codes:\n"
+    "  0  the command did what was asked\n"
+    "  1  a controller or the platform refused or did not answer, or a\n"
+    "     confirmation was answered with anything but y/yes (the message says which)\n"
+    "  2  usage error, or no controller TARGET in the table\n";
+
+constexpr const char* kOverview =
+    "trelvix-cli: find and configure the network controllers on this PC's Ethernet\n"
+    "segment (XPort and WMX-OS, UDP port 30718) from a script or a terminal. It runs\n"
+    "the same search, Apply and Factory Defaults as the Trelvix window, with the same\n"
+    "checks and messages; messages go to standard error, lists to standard output.\n"
+    "\n"
+    "Commands:\n"
+    "  adapters          list the network adapter addresses to choose from\n"
+    "  search            search both families and print the device table\n"
+    "  set TARGET        change one controller's network parameters (Apply)\n"
+    "  factory-defaults TARGET\n"
+    "                    reset one controller to its factory defaults\n"
+    "  temp-ip MAC IP    give an unreachable XPort controller a temporary address,\n"
+    "                    then search again\n"
+    "\n"
+    "TARGET is a controller's IP address as the table lists it (IP address column)\n"
+    "or its MAC address (00-20-4A-12-34-56, any case).\n"
+    "\n"
+    "Run 'trelvix-cli COMMAND --help' for a command's options.\n"
+    "\n";
+
+std::string Page(const char* usage, const std::string& body) {
+  return std::string("Usage: ") + usage + "\n\n" + body + "\n" + kExitText;
+}
+
+}  // namespace
+
+std::string UsageLine(std::optional<TCommand> command) {
+  if (!command) return "Usage: trelvix-cli COMMAND [OPTIONS]   (trelvix-cli --help)";
+  switch (*command) {
+    case TCommand::Adapters:
+      return std::string("Usage: ") + kAdaptersUsage;
+    case TCommand::Search:
+      return std::string("Usage: ") + kSearchUsage;
+    case TCommand::Set:
+      return std::string("Usage: ") + kSetUsage;
+    case TCommand::FactoryDefaults:
+      return std::string("Usage: ") + kDefaultsUsage;
+    case TCommand::TempIp:
+      return std::string("Usage: ") + kTempIpUsage;
+    case TCommand::Help:
+      break;
+  }
+  return UsageLine(std::nullopt);
+}
+
+std::string HelpText(std::optional<TCommand> command) {
+  if (!command) {
+    return kOverview + std::string("Usage:\n") + kAdaptersUsage + "\n" + kSearchUsage + "\n" +
+           kSetUsage + "\n" + kDefaultsUsage + "\n" + kTempIpUsage + "\n\n" + kExitText;
+  }
+  switch (*command) {
+    case TCommand::Adapters:
+      return Page(kAdaptersUsage,
+                  "Lists every IPv4 address of the PC's network adapters (loopback left\n"
+                  "out): address, netmask, MAC address, interface index and description.\n"
+                  "Use one of the addresses with --adapter.\n");
+    case TCommand::Search:
+      return Page(kSearchUsage,
+                  "Runs one full search exactly as the window's Search button does: the\n"
+                  "XPort search, then the broadcast search for WMX-OS controllers. Prints\n"
+                  "the table sorted by IpDword (as the window sorts it).\n\n" +
+                      std::string(kAdapterText) +
+                      "  --format table   aligned columns for a terminal (the default)\n"
+                      "  --format json    one JSON array of objects keyed by the table's field\n"
+                      "                   names: IpAdr, State, StoredIP, DHCP, Netmask, Gateway,\n"
+                      "                   MACAddress, Version, ExtVersion, Type, LocalPort,\n"
+                      "                   RemotePort, RemoteHost, Hostname, Errormsg,\n"
+                      "                   EthProtocol, IpDword; null for an unset field\n"
+                      "  --format csv     the window's 13 grid columns, their titles as header\n"
+                      "\n"
+                      "A progress line is drawn on standard error while a wait runs, when\n"
+                      "standard error is a terminal.\n");
+    case TCommand::Set:
+      return Page(kSetUsage,
+                  "Searches, finds TARGET in the table, loads its row into the editor as the\n"
+                  "window does when the row is selected, applies the options given on top\n"
+                  "(an option left out keeps the row's value) and runs Apply with all its\n"
+                  "checks and confirmations. XPort controllers are written and read back at\n"
+                  "their new address; WMX-OS controllers answer with their own message.\n\n" +
+                      std::string(kAdapterText) +
+                      "  --dhcp on|off    DHCP on or off\n"
+                      "  --ip A           fixed IP address\n"
+                      "  --mask M         fixed netmask\n"
+                      "  --gateway G      fixed gateway\n"
+                      "  --remote-host H  remote host (0.0.0.0: answer the last sender)\n"
+                      "  --port N         local port, 1024..65535\n"
+                      "  --remote-port N  XPort only: the local port or 0\n"
+                      "  --hostname NAME  WMX-OS only: at most 15 characters of a-z, 0-9, '.'\n"
+                      "                   and '-', not beginning with '-'\n"
+                      "  --protocol P     WMX-OS controllers that report one: udp, tcp-server or\n"
+                      "                   tcp-client\n"
+                      "  --yes            answer every confirmation with OK; otherwise each is\n"
+                      "                   asked on the terminal, and anything but y/yes is Cancel\n"
+                      "\n"
+                      "A value the window's editor would refuse when its field is left (a port\n"
+                      "below 1024, a host name against the rule) is refused with the window's\n"
+                      "message and exit code 2.\n");
+    case TCommand::FactoryDefaults:
+      return Page(kDefaultsUsage,
+                  "Searches, finds TARGET and runs Factory Defaults on it after its\n"
+                  "confirmation. An XPort controller gets setup records 7 to 0 from the files\n"
+                  "SetupRecord0.REC ... SetupRecord7.REC, keeping its network parameters;\n"
+                  "they are looked for in ZEL/trelvix/ below the system-wide data folders\n"
+                  "(e.g. /usr/share/ZEL/trelvix/), then in the current directory. A WMX-OS\n"
+                  "controller resets itself.\n\n" +
+                      std::string(kAdapterText) +
+                      "  --yes            answer the confirmation with OK\n");
+    case TCommand::TempIp:
+      return Page(kTempIpUsage,
+                  "Gives the XPort controller with the MAC address MAC the temporary\n"
+                  "address IP: empties the adapter's ARP cache, adds a permanent entry for\n"
+                  "MAC at IP through the helper program trelvix-arp beside trelvix-cli,\n"
+                  "sends a connection request to port 1 of IP, then searches again and\n"
+                  "prints the new table (--format as for search). The adapter's ARP cache\n"
+                  "is emptied again at the end, as the window does when it closes.\n"
+                  "An invalid MAC exits 2; an ARP cache that refuses the entry exits 1.\n\n" +
+                      std::string(kAdapterText));
+    case TCommand::Help:
+      break;
+  }
+  return HelpText(std::nullopt);
+}
+
+}  // namespace trelvix::cli

@@ -1,0 +1,261 @@
+#include "cli/CliOptions.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace trelvix::cli {
+namespace {
+
+struct TCommandName {
+  const char* Name;
+  TCommand Command;
+};
+
+constexpr TCommandName kCommands[] = {
+    {"adapters", TCommand::Adapters}, {"search", TCommand::Search},
+    {"set", TCommand::Set},           {"factory-defaults", TCommand::FactoryDefaults},
+    {"temp-ip", TCommand::TempIp},
+};
+
+std::optional<int> PortNumber(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || value < 0 || value > 65535) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// One option: which commands take it, whether it takes a value, and what
+// it does with the value (an error text when the value is no good).
+struct TOptionRule {
+  std::vector<TCommand> Commands;
+  bool TakesValue;
+  std::function<std::optional<std::string>(TCliOptions&, const std::string&)> Take;
+};
+
+std::optional<std::string> Address(std::optional<std::string>& into, const std::string& v,
+                                   const char* option) {
+  if (!IsDottedAddress(v)) {
+    return std::string(option) + " needs an IPv4 address like 192.168.1.20, not '" + v + "'";
+  }
+  into = v;
+  return std::nullopt;
+}
+
+std::optional<std::string> Port(std::optional<int>& into, const std::string& v,
+                                const char* option) {
+  into = PortNumber(v);
+  if (!into) return std::string(option) + " needs a port number 0..65535, not '" + v + "'";
+  return std::nullopt;
+}
+
+const std::map<std::string, TOptionRule>& Rules() {
+  using C = TCommand;
+  static const std::vector<C> kSet{C::Set};
+  static const std::map<std::string, TOptionRule> rules{
+      {"--adapter",
+       {{C::Search, C::Set, C::FactoryDefaults, C::TempIp},
+        true,
+        [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
+          if (!IsDottedAddress(v))
+            return "--adapter needs the adapter's IPv4 address, not '" + v + "'";
+          o.Adapter = v;
+          return std::nullopt;
+        }}},
+      {"--format",
+       {{C::Search, C::TempIp},
+        true,
+        [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
+          if (v == "table") {
+            o.Format = TOutputFormat::Table;
+          } else if (v == "json") {
+            o.Format = TOutputFormat::Json;
+          } else if (v == "csv") {
+            o.Format = TOutputFormat::Csv;
+          } else {
+            return "--format is table, json or csv, not '" + v + "'";
+          }
+          return std::nullopt;
+        }}},
+      {"--dhcp",
+       {kSet, true,
+        [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
+          if (v != "on" && v != "off") return "--dhcp is on or off, not '" + v + "'";
+          o.Edits.Dhcp = v == "on";
+          return std::nullopt;
+        }}},
+      {"--ip",
+       {kSet, true,
+        [](TCliOptions& o, const std::string& v) { return Address(o.Edits.Ip, v, "--ip"); }}},
+      {"--mask",
+       {kSet, true,
+        [](TCliOptions& o, const std::string& v) { return Address(o.Edits.Mask, v, "--mask"); }}},
+      {"--gateway",
+       {kSet, true,
+        [](TCliOptions& o, const std::string& v) {
+          return Address(o.Edits.Gateway, v, "--gateway");
+        }}},
+      {"--remote-host",
+       {kSet, true,
+        [](TCliOptions& o, const std::string& v) {
+          return Address(o.Edits.RemoteHost, v, "--remote-host");
+        }}},
+      {"--port",
+       {kSet, true,
+        [](TCliOptions& o, const std::string& v) { return Port(o.Edits.Port, v, "--port"); }}},
+      {"--remote-port",
+       {kSet, true,
+        [](TCliOptions& o, const std::string& v) {
+          return Port(o.Edits.RemotePort, v, "--remote-port");
+        }}},
+      {"--hostname",
+       {kSet, true,
+        [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
+          o.Edits.Hostname = v;
+          return std::nullopt;
+        }}},
+      {"--protocol",
+       {kSet, true,
+        [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
+          if (v == "udp") {
+            o.Edits.Protocol = 0;
+          } else if (v == "tcp-server") {
+            o.Edits.Protocol = 1;
+          } else if (v == "tcp-client") {
+            o.Edits.Protocol = 2;
+          } else {
+            return "--protocol is udp, tcp-server or tcp-client, not '" + v + "'";
+          }
+          return std::nullopt;
+        }}},
+      {"--yes",
+       {{C::Set, C::FactoryDefaults},
+        false,
+        [](TCliOptions& o, const std::string&) -> std::optional<std::string> {
+          o.Yes = true;
+          return std::nullopt;
+        }}},
+  };
+  return rules;
+}
+
+std::size_t PositionalCount(TCommand command) {
+  switch (command) {
+    case TCommand::Set:
+    case TCommand::FactoryDefaults:
+      return 1;
+    case TCommand::TempIp:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+bool IsHelp(const std::string& arg) {
+  return arg == "--help" || arg == "-h";
+}
+
+}  // namespace
+
+std::string CommandName(TCommand command) {
+  for (const auto& c : kCommands) {
+    if (c.Command == command) return c.Name;
+  }
+  return "help";
+}
+
+bool IsDottedAddress(const std::string& text) {
+  int parts = 0;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t dot = text.find('.', start);
+    std::string part =
+        text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    int value = 0;
+    const char* end = part.data() + part.size();
+    auto [ptr, ec] = std::from_chars(part.data(), end, value);
+    if (part.empty() || part.size() > 3 || ec != std::errc() || ptr != end || value > 255) {
+      return false;
+    }
+    ++parts;
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return parts == 4;
+}
+
+std::variant<TCliOptions, TUsageError> ParseCliOptions(const std::vector<std::string>& args) {
+  TCliOptions options;
+  if (args.empty()) return TUsageError{"no command given", std::nullopt};
+  if (IsHelp(args[0])) return options;
+  const TCommandName* named = nullptr;
+  for (const auto& c : kCommands) {
+    if (args[0] == c.Name) named = &c;
+  }
+  if (!named) return TUsageError{"unknown command '" + args[0] + "'", std::nullopt};
+  const TCommand command = named->Command;
+  options.Command = command;
+
+  std::vector<std::string> positionals;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (IsHelp(arg)) {
+      options.Command = TCommand::Help;
+      options.HelpFor = command;
+      return options;
+    }
+    if (arg.rfind("--", 0) != 0) {
+      positionals.push_back(arg);
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (auto eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    auto rule = Rules().find(name);
+    if (rule == Rules().end()) return TUsageError{"unknown option " + name, command};
+    const auto& takers = rule->second.Commands;
+    if (std::find(takers.begin(), takers.end(), command) == takers.end()) {
+      return TUsageError{CommandName(command) + " takes no " + name, command};
+    }
+    if (rule->second.TakesValue && !value) {
+      if (i + 1 >= args.size()) return TUsageError{name + " needs a value", command};
+      value = args[++i];
+    }
+    if (!rule->second.TakesValue && value) {
+      return TUsageError{name + " takes no value", command};
+    }
+    if (auto error = rule->second.Take(options, value.value_or(""))) {
+      return TUsageError{*error, command};
+    }
+  }
+
+  if (positionals.size() != PositionalCount(command)) {
+    return TUsageError{positionals.size() < PositionalCount(command)
+                           ? "missing argument"
+                           : "unexpected argument '" + positionals.back() + "'",
+                       command};
+  }
+  if (command == TCommand::Set || command == TCommand::FactoryDefaults) {
+    options.Target = positionals[0];
+  }
+  if (command == TCommand::Set && !options.Edits.Any()) {
+    return TUsageError{"set needs at least one value to change", command};
+  }
+  if (command == TCommand::TempIp) {
+    options.Mac = positionals[0];
+    options.Ip = positionals[1];
+    if (!IsDottedAddress(options.Ip)) {
+      return TUsageError{
+          "temp-ip needs an IPv4 address like 192.168.1.77, not '" + options.Ip + "'", command};
+    }
+  }
+  return options;
+}
+
+}  // namespace trelvix::cli

@@ -1,0 +1,74 @@
+#include "cli/CliProgram.h"
+
+#include <QCoreApplication>
+
+#include "cli/AdapterPick.h"
+#include "cli/CommandRunner.h"
+#include "cli/DeviceListFormats.h"
+#include "cli/ExitCodes.h"
+#include "devices/HelperArpCache.h"
+#include "devices/TcpPortOneConnector.h"
+
+namespace trelvix::cli {
+
+int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream& out,
+                  std::istream& in) {
+  const shell::TAdapterListing listing = shell::MakePlatformAdapterLister()->List();
+  if (listing.Problem) err.Line(std::string(shell::kProblemFindingAdapters));
+  const std::vector<shell::TAdapterRow> rows = shell::AdapterRows(listing);
+
+  if (options.Command == TCommand::Adapters) {
+    if (rows.empty()) {
+      err.Line(std::string(shell::kNoAdaptersFound));
+      return kExitRefused;
+    }
+    out << AdapterList(rows);
+    return kExitDone;
+  }
+
+  const auto picked = PickAdapter(rows, options.Adapter);
+  if (const auto* problem = std::get_if<TPickProblem>(&picked)) {
+    switch (*problem) {
+      case TPickProblem::NoAdapters:
+        err.Line(std::string(shell::kNoAdaptersFound));
+        return kExitRefused;
+      case TPickProblem::NotNamed:
+        err.Line("trelvix-cli: several adapter addresses; choose one with --adapter ADDR:");
+        break;
+      case TPickProblem::Unknown:
+        err.Line("trelvix-cli: no adapter has the address " + *options.Adapter +
+                 "; choose one of:");
+        break;
+    }
+    err.Line(AdapterList(rows));
+    return kExitUsage;
+  }
+  const shell::TAdapterChoice& adapter = std::get<shell::TAdapterChoice>(picked);
+
+  TCommandRunner runner(adapter, err, in, options.Yes);
+  if (!runner.Open()) return kExitRefused;
+  switch (options.Command) {
+    case TCommand::Search:
+      runner.Search();
+      out << FormatDeviceList(runner.Table(), options.Format);
+      return kExitDone;
+    case TCommand::Set:
+      return runner.Set(options.Target, options.Edits);
+    case TCommand::FactoryDefaults:
+      return runner.FactoryDefaults(options.Target);
+    case TCommand::TempIp: {
+      devices::THelperArpCache arp(devices::THelperArpCache::HelperBeside(
+          QCoreApplication::applicationDirPath().toStdString()));
+      devices::TTcpPortOneConnector connector;
+      const int code = runner.TempIp(options.Mac, options.Ip, arp, connector);
+      if (code == kExitDone) out << FormatDeviceList(runner.Table(), options.Format);
+      // The permanent entry goes when the run ends, as when the window closes.
+      arp.Flush(adapter.AdapterIndex);
+      return code;
+    }
+    default:
+      return kExitUsage;
+  }
+}
+
+}  // namespace trelvix::cli

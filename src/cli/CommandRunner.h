@@ -1,0 +1,79 @@
+// The program's core on a QCoreApplication, wired as the window wires it:
+// the endpoint bound to the chosen adapter, the device table, the six
+// sequences, the cyclic driver on a 50 ms timer and the datagram
+// dispatcher, with the terminal in place of message boxes and controls.
+// Each command runs the very sequences the window's buttons start.
+#pragma once
+
+#include <QTimer>
+
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "cli/CliOptions.h"
+#include "cli/TerminalOutput.h"
+#include "cli/TerminalPrompt.h"
+#include "cli/TerminalView.h"
+#include "devices/DeviceTable.h"
+#include "devices/PlainEditor.h"
+#include "devices/TempIpAssignment.h"
+#include "net/UDPServer.h"
+#include "shell/AdapterSelection.h"
+#include "shell/CyclicDriver.h"
+#include "shell/DatagramDispatcher.h"
+#include "shell/DatagramSender.h"
+#include "shell/MainState.h"
+#include "shell/ProgramSequences.h"
+#include "xport/SetupRecordFiles.h"
+
+namespace trelvix::cli {
+
+class TCommandRunner {
+ public:
+  TCommandRunner(const shell::TAdapterChoice& adapter, TTerminalOutput& out, std::istream& in,
+                 bool answerYes);
+  ~TCommandRunner();
+
+  // Binds the endpoint to the adapter's address and port 30718.
+  bool Open();
+
+  // One full search, as the Search button starts it; ends idle and sorted.
+  void Search();
+  // Search, find TARGET, load its row, type the edits, Apply.
+  int Set(const std::string& target, const TEditOptions& edits);
+  // Search, find TARGET, Factory Defaults.
+  int FactoryDefaults(const std::string& target);
+  // The temporary address, then a search when it was assigned.
+  int TempIp(const std::string& mac, const std::string& ip, devices::TArpCache& arp,
+             devices::TPortOneConnector& connector);
+
+  const devices::TDeviceTable& Table() const { return FTable; }
+  const shell::TMainState& State() const { return FState; }
+
+ private:
+  void RunUntilIdle();
+  // Makes TARGET's row current; false (and says so) when no row matches.
+  bool SelectTarget(const std::string& target);
+  // Runs what a command started and turns its end into an exit code.
+  int AwaitWrite(int messagesBefore);
+  void DataReceived();
+
+  TTerminalOutput& FOut;
+  TTerminalPrompt FPrompt;
+  QTimer FTimer;
+  TTerminalView FView;
+  shell::TAdapterChoice FAdapter;
+  shell::TMainState FState;
+  devices::TDeviceTable FTable;
+  net::TUDPServer FEndpoint;
+  shell::TEndpointSender FSender{FEndpoint};
+  devices::TPlainEditor FEditor{FTable};
+  // The window's installation folder holds the factory records for both front ends.
+  xport::TDataFolderRecordFiles FRecordFiles{"trelvix"};
+  std::unique_ptr<shell::TProgramSequences> FSequences;
+  std::unique_ptr<shell::TCyclicDriver> FDriver;
+  std::unique_ptr<shell::TDatagramDispatcher> FDispatcher;
+};
+
+}  // namespace trelvix::cli

@@ -1,0 +1,69 @@
+#include "cli/EditOptions.h"
+
+#include "devices/EditorFieldChecks.h"
+#include "devices/HostNameRule.h"
+
+namespace trelvix::cli {
+namespace {
+
+using devices::TAddressField;
+
+// The change handler's limit on what the host-name field holds.
+constexpr std::size_t kHostNameFieldLength = 64;
+
+void TypeAddress(devices::TPlainEditor& editor, TAddressField field,
+                 const std::optional<std::string>& value, shell::TPrompt& prompt) {
+  if (!value) return;
+  editor.SetAddressText(field, *value);
+  // Leaving the field only informs; Apply checks again and refuses.
+  if (auto error =
+          devices::AddressExitError(field, editor.DhcpChecked(), editor.AddressText(field))) {
+    prompt.Message(*error);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ApplyEditOptions(const TEditOptions& edits,
+                                            devices::TPlainEditor& editor, shell::TPrompt& prompt) {
+  if (edits.Dhcp) editor.SetDhcp(*edits.Dhcp);
+  TypeAddress(editor, TAddressField::IpAdr, edits.Ip, prompt);
+  TypeAddress(editor, TAddressField::NetMask, edits.Mask, prompt);
+  TypeAddress(editor, TAddressField::Gateway, edits.Gateway, prompt);
+  TypeAddress(editor, TAddressField::RemoteHost, edits.RemoteHost, prompt);
+
+  if (edits.Port) {
+    editor.SetLocalPort(*edits.Port);
+    if (auto error = devices::LocalPortError(editor.LocalPort())) {
+      prompt.Message(*error);
+      return "--port " + std::to_string(*edits.Port) + " is not taken";
+    }
+  }
+  if (edits.RemotePort) {
+    if (!editor.XPortControls()) return "--remote-port is set on XPort controllers only";
+    if (!editor.SelectRemotePort(std::to_string(*edits.RemotePort))) {
+      return "--remote-port can only be the local port (" + std::to_string(editor.LocalPort()) +
+             ") or 0";
+    }
+  }
+  if (edits.Hostname) {
+    if (editor.XPortControls()) return "--hostname is set on WMX-OS controllers only";
+    if (edits.Hostname->size() > kHostNameFieldLength) {
+      prompt.Message(devices::kHostNameFieldTooLong);
+      return "--hostname is not taken";
+    }
+    if (auto error = devices::HostNameError(*edits.Hostname)) {
+      prompt.Message(*error);
+      return "--hostname is not taken";
+    }
+    editor.SetHostNameText(*edits.Hostname);
+  }
+  if (edits.Protocol) {
+    if (!editor.EthProtocolVisible())
+      return "--protocol: this controller has no protocol to choose";
+    editor.SetEthProtocolIndex(*edits.Protocol);
+  }
+  return std::nullopt;
+}
+
+}  // namespace trelvix::cli

@@ -1,0 +1,38 @@
+#include "devices/SelectedDeviceValues.h"
+
+#include <algorithm>
+
+namespace trelvix::devices {
+
+TSelectedDeviceValues SelectedDeviceValues(const TDeviceTable& table) {
+  TSelectedDeviceValues v;
+  if (table.RecordCount() == 0) {
+    v.RemotePort = TRemotePortChoice{};
+    return v;
+  }
+  v.Dhcp = table.AsBoolean(TField::DHCP);
+  // The configured address, not the one the controller answered from.
+  v.IpAdr = table.AsString(TField::StoredIP);
+  v.NetMask = table.AsString(TField::Netmask);
+  v.Gateway = table.AsString(TField::Gateway);
+  v.RemoteHost = table.AsString(TField::RemoteHost);
+  v.HostName = table.AsString(TField::Hostname);
+  v.RowLocalPort = table.AsInteger(TField::LocalPort);
+  v.RowRemotePort = table.AsInteger(TField::RemotePort);
+  v.LocalPort = std::clamp(v.RowLocalPort, kLocalPortMin, kLocalPortMax);
+
+  const std::int32_t protocol = table.AsInteger(TField::EthProtocol);
+  if (protocol == -1) {
+    v.Protocol = TProtocolShown::Hide;
+    v.ProtocolIndex = 0;
+  } else if (protocol >= 0 && protocol <= 2) {
+    v.Protocol = TProtocolShown::Show;
+    v.ProtocolIndex = protocol;
+  }
+
+  v.XPort = IsXPortDevice(table);
+  if (*v.XPort) v.RemotePort = RemotePortChoiceOf(v.LocalPort, v.RowLocalPort, v.RowRemotePort);
+  return v;
+}
+
+}  // namespace trelvix::devices

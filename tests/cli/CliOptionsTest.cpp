@@ -1,0 +1,126 @@
+// The command line read into a command and its options, and what it refuses.
+#include <gtest/gtest.h>
+
+#include "cli/CliOptions.h"
+
+namespace trelvix::cli {
+namespace {
+
+TCliOptions Parsed(const std::vector<std::string>& args) {
+  auto result = ParseCliOptions(args);
+  if (auto* error = std::get_if<TUsageError>(&result)) {
+    ADD_FAILURE() << error->Text;
+    return {};
+  }
+  return std::get<TCliOptions>(result);
+}
+
+TEST(CliOptions, ReadsEachCommandWithItsOptions) {
+  const TCliOptions search = Parsed({"search", "--adapter", "10.0.0.1", "--format=csv"});
+  EXPECT_EQ(search.Command, TCommand::Search);
+  EXPECT_EQ(search.Adapter, "10.0.0.1");
+  EXPECT_EQ(search.Format, TOutputFormat::Csv);
+  EXPECT_EQ(Parsed({"search"}).Format, TOutputFormat::Table);
+  EXPECT_FALSE(Parsed({"search"}).Adapter);
+
+  const TCliOptions set = Parsed({"set",           "00-20-4A-00-00-20",
+                                  "--dhcp",        "off",
+                                  "--ip",          "10.0.0.30",
+                                  "--mask",        "255.255.0.0",
+                                  "--gateway",     "10.0.0.1",
+                                  "--remote-host", "10.0.0.9",
+                                  "--port",        "10002",
+                                  "--remote-port", "0",
+                                  "--hostname",    "node-1",
+                                  "--protocol",    "tcp-client",
+                                  "--yes"});
+  EXPECT_EQ(set.Command, TCommand::Set);
+  EXPECT_EQ(set.Target, "00-20-4A-00-00-20");
+  EXPECT_EQ(set.Edits.Dhcp, false);
+  EXPECT_EQ(set.Edits.Ip, "10.0.0.30");
+  EXPECT_EQ(set.Edits.Mask, "255.255.0.0");
+  EXPECT_EQ(set.Edits.Gateway, "10.0.0.1");
+  EXPECT_EQ(set.Edits.RemoteHost, "10.0.0.9");
+  EXPECT_EQ(set.Edits.Port, 10002);
+  EXPECT_EQ(set.Edits.RemotePort, 0);
+  EXPECT_EQ(set.Edits.Hostname, "node-1");
+  EXPECT_EQ(set.Edits.Protocol, 2);
+  EXPECT_TRUE(set.Yes);
+
+  const TCliOptions some = Parsed({"set", "10.0.0.20", "--protocol", "tcp-server"});
+  EXPECT_EQ(some.Edits.Protocol, 1);
+  EXPECT_FALSE(some.Edits.Ip) << "an option left out keeps the row's value";
+  EXPECT_FALSE(some.Yes);
+
+  const TCliOptions defaults = Parsed({"factory-defaults", "10.0.0.20"});
+  EXPECT_EQ(defaults.Command, TCommand::FactoryDefaults);
+  EXPECT_EQ(defaults.Target, "10.0.0.20");
+
+  const TCliOptions temp = Parsed({"temp-ip", "00-20-4a-aa-bb-09", "10.0.0.50"});
+  EXPECT_EQ(temp.Command, TCommand::TempIp);
+  EXPECT_EQ(temp.Mac, "00-20-4a-aa-bb-09");
+  EXPECT_EQ(temp.Ip, "10.0.0.50");
+
+  EXPECT_EQ(Parsed({"adapters"}).Command, TCommand::Adapters);
+}
+
+TEST(CliOptions, HelpForTheProgramAndForEachCommand) {
+  EXPECT_EQ(Parsed({"--help"}).Command, TCommand::Help);
+  EXPECT_FALSE(Parsed({"-h"}).HelpFor);
+  const TCliOptions help = Parsed({"set", "10.0.0.20", "--help"});
+  EXPECT_EQ(help.Command, TCommand::Help);
+  EXPECT_EQ(help.HelpFor, TCommand::Set);
+  EXPECT_EQ(Parsed({"temp-ip", "--help"}).HelpFor, TCommand::TempIp);
+}
+
+TEST(CliOptions, RefusesWhatNoCommandTakes) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Text;
+  };
+  const std::vector<TCase> cases{
+      {{}, "no command given"},
+      {{"list"}, "unknown command 'list'"},
+      {{"search", "--verbose"}, "unknown option --verbose"},
+      {{"adapters", "--adapter", "10.0.0.1"}, "adapters takes no --adapter"},
+      {{"search", "--yes"}, "search takes no --yes"},
+      {{"search", "--format"}, "--format needs a value"},
+      {{"search", "--format", "xml"}, "--format is table, json or csv, not 'xml'"},
+      {{"search", "--adapter", "10.0.0"}, "--adapter needs the adapter's IPv4 address"},
+      {{"search", "extra"}, "unexpected argument 'extra'"},
+      {{"set"}, "missing argument"},
+      {{"set", "10.0.0.20"}, "set needs at least one value to change"},
+      {{"set", "10.0.0.20", "--dhcp", "yes"}, "--dhcp is on or off, not 'yes'"},
+      {{"set", "10.0.0.20", "--ip", "10.0.0.256"}, "--ip needs an IPv4 address"},
+      {{"set", "10.0.0.20", "--mask", "255.255.255"}, "--mask needs an IPv4 address"},
+      {{"set", "10.0.0.20", "--gateway", "a.b.c.d"}, "--gateway needs an IPv4 address"},
+      {{"set", "10.0.0.20", "--remote-host", "1..2.3"}, "--remote-host needs an IPv4 address"},
+      {{"set", "10.0.0.20", "--port", "65536"}, "--port needs a port number 0..65535"},
+      {{"set", "10.0.0.20", "--port", "12ab"}, "--port needs a port number"},
+      {{"set", "10.0.0.20", "--remote-port", "-1"}, "--remote-port needs a port number"},
+      {{"set", "10.0.0.20", "--protocol", "tcp"}, "--protocol is udp, tcp-server or tcp-client"},
+      {{"set", "10.0.0.20", "--yes=1"}, "--yes takes no value"},
+      {{"factory-defaults", "10.0.0.20", "--port", "1"}, "factory-defaults takes no --port"},
+      {{"temp-ip", "00-20-4A-AA-BB-09"}, "missing argument"},
+      {{"temp-ip", "00-20-4A-AA-BB-09", "10.0.0"}, "temp-ip needs an IPv4 address"},
+  };
+  for (const auto& c : cases) {
+    auto result = ParseCliOptions(c.Args);
+    const auto* error = std::get_if<TUsageError>(&result);
+    ASSERT_NE(error, nullptr) << c.Text;
+    EXPECT_EQ(error->Text.substr(0, c.Text.size()), c.Text);
+  }
+}
+
+TEST(CliOptions, DottedAddresses) {
+  for (const char* good : {"0.0.0.0", "10.0.0.1", "255.255.255.255", "192.168.001.020"}) {
+    EXPECT_TRUE(IsDottedAddress(good)) << good;
+  }
+  for (const char* bad : {"", "10.0.0", "10.0.0.1.2", "10.0.0.256", "10..0.1", "10.0.0.1 ",
+                          "+1.0.0.1", "1234.0.0.1", "a.b.c.d"}) {
+    EXPECT_FALSE(IsDottedAddress(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace trelvix::cli

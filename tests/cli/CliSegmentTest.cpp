@@ -1,0 +1,400 @@
+// trelvix-cli as a script runs it, inside the PC namespace of a segment of
+// trelvix-sim controllers: what it prints, what it exits with, and what the
+// controllers receive, set against the program core driven as the window
+// drives it.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "devices/AddressOctets.h"
+#include "devices/ApplyCommand.h"
+#include "devices/DeviceTable.h"
+#include "support/CliProcess.h"
+#include "support/NetnsSegment.h"
+#include "support/ProgramCore.h"
+#include "xport/SetupRecordFiles.h"
+
+namespace trelvix::cli {
+namespace {
+
+using devices::TAddressField;
+using devices::TField;
+using testing::TCliCall;
+using testing::TCliRun;
+using testing::TControllerHost;
+using testing::TNetnsSegment;
+using testing::TProgramCore;
+
+constexpr const char* kXPort20 =
+    R"({"family":"xport","ip":"{prefix}.20","mac":"00-20-4A-00-00-20","type":"X5"})";
+constexpr const char* kWmx40 =
+    R"({"family":"wmxos","ip":"{prefix}.40","mac":"00-50-C2-00-00-40",)"
+    R"("config":{"ID":"WMX-200","VERS":"2.1.4","PORT":10001,"IPADDR":"{prefix}.40",)"
+    R"("MASK":"255.255.255.0","GATEWAY":"{prefix}.1","HOST":"0.0.0.0","HOSTNAME":"press-40",)"
+    R"("DHCP":0,"ETHPROT":0}})";
+constexpr const char* kWmxLocked =
+    R"({"family":"wmxos","ip":"{prefix}.44","mac":"00-50-C2-00-00-44","config":{"ID":"WMX-200"},)"
+    R"("error":{"message":"Locked","data":"unlock at the panel"}})";
+
+std::vector<TControllerHost> Controllers(const std::vector<std::string>& controllers) {
+  std::string list;
+  for (const auto& c : controllers) list += (list.empty() ? "" : ",") + c;
+  TControllerHost host;
+  host.SimConfig = R"({"controllers":[)" + list + "]}";
+  return {host};
+}
+
+TCliRun Cli(const TNetnsSegment& segment, std::vector<std::string> args,
+            const std::string& workDir = "", const std::string& input = "") {
+  return testing::RunCli(TRELVIX_CLI_PATH,
+                         TCliCall{segment.PcNamespace(), std::move(args), workDir, input});
+}
+
+std::string Unhex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return out;
+}
+
+// The bytes of every datagram the simulator received, in order.
+std::vector<std::string> Received(const TNetnsSegment& segment) {
+  std::vector<std::string> out;
+  for (const auto& line : segment.SimRecord(0)) {
+    out.push_back(Unhex(nlohmann::json::parse(line).at("bytes").get<std::string>()));
+  }
+  return out;
+}
+
+// The XPort record-0 writes (00 00 00 FD and the record).
+std::vector<std::string> RecordZeroWrites(const TNetnsSegment& segment) {
+  std::vector<std::string> out;
+  for (const auto& d : Received(segment)) {
+    if (d.size() == 124 && d.compare(0, 4, std::string("\0\0\0\xFD", 4)) == 0) out.push_back(d);
+  }
+  return out;
+}
+
+// The JSON-RPC requests of one method in the frames received, without the
+// run's own session id.
+std::vector<nlohmann::json> Requests(const TNetnsSegment& segment, const std::string& method) {
+  std::vector<nlohmann::json> out;
+  for (const auto& d : Received(segment)) {
+    // Start byte, two MAC addresses, the JSON text, end byte.
+    constexpr std::size_t kJsonOffset = 13;
+    if (d.size() <= kJsonOffset + 1 || d[0] != 0x02) continue;
+    auto json =
+        nlohmann::json::parse(d.substr(kJsonOffset, d.size() - kJsonOffset - 1), nullptr, false);
+    if (json.is_discarded() || json.value("method", "") != method) continue;
+    json.erase("id");
+    out.push_back(json);
+  }
+  return out;
+}
+
+// The row's values as the window's editor loads them, for the fake editor.
+void LoadRow(TProgramCore& program) {
+  auto& e = program.Editor;
+  const auto& t = program.Table;
+  e.Dhcp = t.AsBoolean(TField::DHCP);
+  e.Addresses[TAddressField::IpAdr] = devices::AddressOctetsOf(t.AsString(TField::StoredIP));
+  e.Addresses[TAddressField::NetMask] = devices::AddressOctetsOf(t.AsString(TField::Netmask));
+  e.Addresses[TAddressField::Gateway] = devices::AddressOctetsOf(t.AsString(TField::Gateway));
+  e.Addresses[TAddressField::RemoteHost] = devices::AddressOctetsOf(t.AsString(TField::RemoteHost));
+  e.Port = t.AsInteger(TField::LocalPort);
+  e.HostName = t.AsString(TField::Hostname);
+  e.ProtocolVisible = t.AsInteger(TField::EthProtocol) >= 0;
+  e.Protocol = std::max(0, t.AsInteger(TField::EthProtocol));
+}
+
+// Apply as the window's button runs it, every confirmation answered OK.
+void ApplyAsTheWindow(TProgramCore& program) {
+  program.Prompt.Answers.assign(4, true);
+  devices::BT_ApplyClick(program.Editor, program.Table, program.State, program.Prompt, [] {});
+  program.RunUntilIdle();
+}
+
+TEST(CliSearch, JsonListsBothFamiliesWithTheFieldsTheWindowShows) {
+  auto hosts = Controllers({kXPort20, kWmx40, kWmxLocked});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const TCliRun run = Cli(*segment, {"search", "--format", "json"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const auto rows = nlohmann::json::parse(run.Out);
+
+  TProgramCore program(*segment);
+  program.Search(0);
+  ASSERT_EQ(rows.size(), program.Table.RecordCount());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& json = rows[i];
+    const auto& row = program.Table.Row(i);
+    EXPECT_EQ(json.size(), devices::kFieldCount - 1) << "every field but the raw record";
+    for (const auto& def : devices::kFieldDefs) {
+      const auto field = *devices::FieldByName(def.Name);
+      if (field == TField::Setup0) continue;
+      const std::string name(def.Name);
+      ASSERT_TRUE(json.contains(name)) << name;
+      if (row.IsNull(field)) {
+        EXPECT_TRUE(json[name].is_null()) << name;
+      } else if (def.Type == devices::TFieldType::Boolean) {
+        EXPECT_EQ(json[name], row.AsBoolean(field)) << name;
+      } else if (def.Type == devices::TFieldType::Integer) {
+        EXPECT_EQ(json[name], row.AsInteger(field)) << name;
+      } else {
+        EXPECT_EQ(json[name], row.AsString(field)) << name;
+      }
+    }
+  }
+  const std::string p = segment->Prefix() + ".";
+  EXPECT_EQ(program.Addresses(), (std::vector<std::string>{p + "20", p + "40", p + "44"}));
+  EXPECT_EQ(rows[0]["Type"], "X5");
+  EXPECT_EQ(rows[1]["Hostname"], "press-40");
+  EXPECT_EQ(rows[2]["MACAddress"], "00-50-C2-00-00-44");
+}
+
+// Two controllers alike but for their addresses: the command line edits the
+// one, the core as the window drives it makes the same edit on the other.
+TEST(CliSet, ChangesAnXPortAddressWithTheBytesTheWindowSends) {
+  auto hosts = Controllers(
+      {kXPort20, R"({"family":"xport","ip":"{prefix}.21","mac":"00-20-4A-00-00-21","type":"X5"})"});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+
+  const TCliRun run = Cli(*segment, {"set", "00-20-4a-00-00-20", "--ip", p + "30", "--port",
+                                     "10002", "--remote-port", "0", "--yes"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Err.find("Apply new Network configuration to " + p + "20 (00-20-4A-00-00-20)"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("answers at " + p + "30"), std::string::npos) << run.Err;
+
+  TProgramCore program(*segment);
+  program.Search(0);
+  ASSERT_TRUE(program.Table.Locate(p + "21"));
+  LoadRow(program);
+  program.Editor.Addresses[TAddressField::IpAdr] = devices::AddressOctetsOf(p + "31");
+  program.Editor.Port = 10002;
+  program.Editor.RemotePort = "0";
+  ApplyAsTheWindow(program);
+  EXPECT_TRUE(program.Table.Contains(p + "31"));
+
+  const auto writes = RecordZeroWrites(*segment);
+  ASSERT_EQ(writes.size(), 2u);
+  std::string expected = writes[1];
+  expected[4 + 3] = 30;  // the only difference: the address asked for
+  EXPECT_EQ(writes[0], expected);
+}
+
+TEST(CliSet, ChangesAWmxHostNameWithTheJsonTheWindowSends) {
+  std::string other = kWmx40;
+  for (std::size_t at = other.find("40"); at != std::string::npos; at = other.find("40", at)) {
+    other.replace(at, 2, "41");
+  }
+  auto hosts = Controllers({kWmx40, other});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+
+  const TCliRun run = Cli(*segment, {"set", p + "40", "--hostname", "press-new"}, "", "y\n");
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Err.find("Writing successful!\nController restarts"), std::string::npos) << run.Err;
+
+  TProgramCore program(*segment);
+  program.Search(0);
+  ASSERT_TRUE(program.Table.Locate(p + "41"));
+  LoadRow(program);
+  program.Editor.HostName = "press-new";
+  ApplyAsTheWindow(program);
+
+  auto requests = Requests(*segment, "writecfg");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0]["params"]["HOSTNAME"], "press-new");
+  EXPECT_EQ(requests[0]["params"]["IPADDR"], p + "40");
+  requests[1]["params"]["IPADDR"] = p + "40";  // the only difference: the controller's own
+  EXPECT_EQ(requests[0].dump(), requests[1].dump());
+}
+
+TEST(CliSet, ARefusalOrMissingAnswerExitsOneWithTheProgramsMessage) {
+  struct TCase {
+    std::string Controller;
+    std::string Target;
+    std::vector<std::string> Values;
+    std::string Message;
+  };
+  const std::vector<TCase> cases{
+      {R"({"family":"xport","ip":"{foreign}.21","mac":"00-20-4A-00-00-21","type":"X5"})",
+       "00-20-4A-00-00-21",
+       {"--dhcp", "on"},
+       "Device is unreachable, please assign temp. IP-Address first!"},
+      {R"({"family":"xport","ip":"{prefix}.22","mac":"00-20-4A-00-00-22","type":"X5",)"
+       R"("knobs":{"neverAck":true}})",
+       "00-20-4A-00-00-22",
+       {"--port", "10002"},
+       "Timeout updating {prefix}.22"},
+      {kWmxLocked, "00-50-C2-00-00-44", {"--dhcp", "on"}, "refused: Locked: unlock at the panel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Target);
+    auto hosts = Controllers({c.Controller});
+    TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+    std::vector<std::string> args{"set", c.Target, "--yes"};
+    args.insert(args.end(), c.Values.begin(), c.Values.end());
+    const TCliRun run = Cli(*segment, args);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    std::string message = c.Message;
+    if (auto at = message.find("{prefix}"); at != std::string::npos) {
+      message.replace(at, 8, segment->Prefix());
+    }
+    EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+  }
+}
+
+TEST(CliSet, CancelledConfirmationSendsNothing) {
+  auto hosts = Controllers({kXPort20});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const TCliRun run =
+      Cli(*segment, {"set", segment->Prefix() + ".20", "--port", "10002"}, "", "n\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Err.find("Cancelled"), std::string::npos) << run.Err;
+  EXPECT_TRUE(RecordZeroWrites(*segment).empty());
+}
+
+void WriteRecordFiles(const std::string& folder) {
+  for (int n = 0; n <= 7; ++n) {
+    std::vector<std::uint8_t> file{0x04, 'R', 'E', 'C', 'F', static_cast<std::uint8_t>(n)};
+    file.resize(6 + (n == 0 ? 120 : 126), static_cast<std::uint8_t>(0x11 * n + 3));
+    std::ofstream(folder + "/" + xport::SetupRecordFileName(n), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+  }
+}
+
+TEST(CliFactoryDefaults, WritesTheSetupRecordFilesOfTheWorkingDirectory) {
+  auto hosts = Controllers({kXPort20});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  QTemporaryDir folder;
+  WriteRecordFiles(folder.path().toStdString());
+  const TCliRun run = Cli(*segment, {"factory-defaults", segment->Prefix() + ".20", "--yes"},
+                          folder.path().toStdString());
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Err.find("This will reset the XPort factory defaults"), std::string::npos);
+
+  // Records 7 down to 1 as the files hold them, then record 0.
+  std::vector<int> written;
+  for (const auto& d : Received(*segment)) {
+    if (d.size() == 130 && d.compare(0, 3, std::string("\0\x01\0", 3)) == 0) {
+      const int n = static_cast<std::uint8_t>(d[3]) - 0xC0;
+      EXPECT_EQ(d.substr(4), std::string(126, static_cast<char>(0x11 * n + 3))) << n;
+      written.push_back(n);
+    }
+  }
+  EXPECT_EQ(written, (std::vector<int>{7, 6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(RecordZeroWrites(*segment).size(), 1u);
+}
+
+TEST(CliFactoryDefaults, OutcomesOfBothFamilies) {
+  struct TCase {
+    std::string Controller;
+    std::string Target;
+    int Exit;
+    std::string Message;
+  };
+  const std::vector<TCase> cases{
+      // No files in the working directory: the first record is missing.
+      {kXPort20, "00-20-4A-00-00-20", 1, "File SetupRecord7.REC not found"},
+      {kWmx40, "00-50-C2-00-00-40", 0,
+       "Message from controller with MAC-Adr.: 00-50-C2-00-00-40. Writing successful!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Target);
+    auto hosts = Controllers({c.Controller});
+    TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+    QTemporaryDir empty;
+    const TCliRun run =
+        Cli(*segment, {"factory-defaults", c.Target, "--yes"}, empty.path().toStdString());
+    EXPECT_EQ(run.ExitCode, c.Exit) << run.Err;
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+  }
+}
+
+TEST(CliTempIp, BringsAnUnreachableControllerIntoTheTableAsOk) {
+  TControllerHost host;
+  host.Address = "{foreign}.9/24";
+  host.Mac = "00:20:4a:aa:bb:09";
+  host.SimConfig =
+      R"({"controllers":[{"family":"xport","ip":"{foreign}.9","mac":"00-20-4A-AA-BB-09","type":"X5"}]})";
+  std::vector<TControllerHost> hosts{host};
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+
+  const TCliRun before = Cli(*segment, {"search", "--format", "json"});
+  ASSERT_EQ(before.ExitCode, 0) << before.Err;
+  const auto listed = nlohmann::json::parse(before.Out);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["State"], "Unreachable");
+
+  const std::string temporary = segment->Prefix() + ".50";
+  const TCliRun run =
+      Cli(*segment, {"temp-ip", "00-20-4a-aa-bb-09", temporary, "--format", "json"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const auto rows = nlohmann::json::parse(run.Out);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["IpAdr"], temporary);
+  EXPECT_EQ(rows[0]["State"], "Ok");
+  EXPECT_EQ(rows[0]["MACAddress"], "00-20-4A-AA-BB-09");
+}
+
+TEST(CliUsage, ErrorsExitTwo) {
+  auto hosts = Controllers({kXPort20, kWmx40});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+  struct TCase {
+    std::vector<std::string> Args;
+    std::string Says;
+  };
+  const std::vector<TCase> cases{
+      {{}, "no command given"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"search", "--format", "xml"}, "--format is table, json or csv"},
+      {{"set", p + "20"}, "set needs at least one value"},
+      {{"set", p + "20", "--port", "70000"}, "--port needs a port number"},
+      {{"search", "--adapter", "192.0.2.99"}, "no adapter has the address 192.0.2.99"},
+      {{"temp-ip", "00-20-4A-AA-BB-GG", p + "50"}, "Invalid MAC address"},
+      {{"set", p + "99", "--port", "10002"}, "no controller " + p + "99 in the table"},
+      {{"set", p + "20", "--port", "80"},
+       "Error local port! Valid values are between 1024 and 65535."},
+      {{"set", p + "20", "--remote-port", "7"}, "--remote-port can only be the local port"},
+      {{"set", p + "20", "--hostname", "node-1"}, "--hostname is set on WMX-OS controllers only"},
+      {{"set", p + "40", "--hostname", "Press"},
+       "Error hostname! Hostname contains illegal characters."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Says);
+    const TCliRun run = Cli(*segment, c.Args);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+  }
+  EXPECT_TRUE(RecordZeroWrites(*segment).empty());
+  EXPECT_TRUE(Requests(*segment, "writecfg").empty());
+
+  // A second address on the PC's adapter: the choice is the user's.
+  ASSERT_EQ(std::system(("ip -n " + segment->PcNamespace() + " addr add " +
+                         segment->ForeignPrefix() + ".1/24 dev eth0")
+                            .c_str()),
+            0);
+  const TCliRun several = Cli(*segment, {"search"});
+  EXPECT_EQ(several.ExitCode, 2);
+  EXPECT_NE(several.Err.find(segment->PcAddress()), std::string::npos) << several.Err;
+  EXPECT_NE(several.Err.find(segment->ForeignPrefix() + ".1"), std::string::npos) << several.Err;
+  const TCliRun named = Cli(*segment, {"search", "--adapter", segment->PcAddress()});
+  EXPECT_EQ(named.ExitCode, 0) << named.Err;
+  EXPECT_NE(named.Out.find(p + "40"), std::string::npos) << named.Out;
+}
+
+}  // namespace
+}  // namespace trelvix::cli

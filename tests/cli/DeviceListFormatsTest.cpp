@@ -1,0 +1,99 @@
+// The device table in the three forms trelvix-cli prints.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/DeviceListFormats.h"
+
+namespace trelvix::cli {
+namespace {
+
+using devices::TField;
+
+class DeviceListFormats : public ::testing::Test {
+ protected:
+  devices::TDeviceTable table;
+
+  void SetUp() override {
+    // An XPort row with a record, and a WMX-OS row that refused, with texts
+    // that need quoting and one that must not break a line.
+    table.Append();
+    table.SetString(TField::IpAdr, "10.0.0.20");
+    table.SetInteger(TField::IpDword, devices::IpDwordOf("10.0.0.20"));
+    table.SetString(TField::State, "Ok");
+    table.SetString(TField::MACAddress, "00-20-4A-00-00-20");
+    table.SetString(TField::Version, "06.05");
+    table.SetString(TField::ExtVersion, "Ext. Version: V6, \"beta\"");
+    table.SetString(TField::Type, "X5");
+    table.SetBoolean(TField::DHCP, false);
+    table.SetString(TField::StoredIP, "10.0.0.20");
+    table.SetString(TField::Netmask, "255.255.255.0");
+    table.SetString(TField::Gateway, "10.0.0.1");
+    table.SetString(TField::RemoteHost, "0.0.0.0");
+    table.SetInteger(TField::LocalPort, 10001);
+    table.SetInteger(TField::RemotePort, 0);
+    table.SetInteger(TField::EthProtocol, -1);
+    const std::vector<std::uint8_t> record(120, 0);
+    table.SetBytes(TField::Setup0, record);
+    table.Post();
+    table.Append();
+    table.SetString(TField::IpAdr, "10.0.0.44");
+    table.SetInteger(TField::IpDword, devices::IpDwordOf("10.0.0.44"));
+    table.SetString(TField::MACAddress, "00-50-C2-00-00-44");
+    table.SetString(TField::State, "Error");
+    table.SetString(TField::Errormsg, "Locked:\rpanel");
+    table.Post();
+  }
+};
+
+TEST_F(DeviceListFormats, JsonKeysAreTheFieldNamesWithNullForUnset) {
+  const auto rows = nlohmann::json::parse(DeviceListJson(table));
+  ASSERT_EQ(rows.size(), 2u);
+  const auto expected0 = nlohmann::json::parse(R"({
+    "IpAdr": "10.0.0.20", "State": "Ok", "StoredIP": "10.0.0.20", "DHCP": false,
+    "Netmask": "255.255.255.0", "Gateway": "10.0.0.1", "MACAddress": "00-20-4A-00-00-20",
+    "Version": "06.05", "ExtVersion": "Ext. Version: V6, \"beta\"", "Type": "X5",
+    "LocalPort": 10001, "RemotePort": 0, "RemoteHost": "0.0.0.0", "Hostname": null,
+    "Errormsg": null, "EthProtocol": -1, "IpDword": 167772180})");
+  EXPECT_EQ(rows[0], expected0);
+  EXPECT_EQ(rows[1]["DHCP"], nullptr);
+  EXPECT_EQ(rows[1]["LocalPort"], nullptr);
+  EXPECT_EQ(rows[1]["Errormsg"], "Locked:\rpanel");
+  // Keys in the order of the field list, as a reader sees them.
+  std::vector<std::string> keys;
+  const auto ordered = nlohmann::ordered_json::parse(DeviceListJson(table));
+  for (const auto& item : ordered[0].items()) {
+    keys.push_back(item.key());
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"IpAdr", "State", "StoredIP", "DHCP", "Netmask",
+                                            "Gateway", "MACAddress", "Version", "ExtVersion",
+                                            "Type", "LocalPort", "RemotePort", "RemoteHost",
+                                            "Hostname", "Errormsg", "EthProtocol", "IpDword"}));
+  EXPECT_EQ(DeviceListJson(devices::TDeviceTable()), "[]\n");
+}
+
+TEST_F(DeviceListFormats, CsvHasTheGridsColumnsAndTitles) {
+  EXPECT_EQ(DeviceListCsv(table),
+            "IP address,State,Stored IP,DHCP,Netmask,Gateway,MAC address,Version,"
+            "Additional information,Type,Port,RemoteHost,Error message\n"
+            "10.0.0.20,Ok,10.0.0.20,false,255.255.255.0,10.0.0.1,00-20-4A-00-00-20,06.05,"
+            "\"Ext. Version: V6, \"\"beta\"\"\",X5,10001,0.0.0.0,\n"
+            "10.0.0.44,Error,,,,,00-50-C2-00-00-44,,,,,,\"Locked:\rpanel\"\n");
+}
+
+TEST_F(DeviceListFormats, TableAlignsTheColumnsOnePerLine) {
+  // Each column as wide as its widest cell, two blanks between columns.
+  EXPECT_EQ(DeviceListTable(table),
+            "IP address  State  Stored IP  DHCP  Netmask        Gateway   MAC address        "
+            "Version  Additional information    Type  Port   RemoteHost  Error message\n"
+            "10.0.0.20   Ok     10.0.0.20  [ ]   255.255.255.0  10.0.0.1  00-20-4A-00-00-20  "
+            "06.05    Ext. Version: V6, \"beta\"  X5    10001  0.0.0.0\n"
+            "10.0.0.44   Error" +
+                std::string(2 + 9 + 2 + 4 + 2 + 13 + 2 + 8 + 2, ' ') + "00-50-C2-00-00-44" +
+                std::string(2 + 7 + 2 + 24 + 2 + 4 + 2 + 5 + 2 + 10 + 2, ' ') + "Locked: panel\n");
+  EXPECT_EQ(FormatDeviceList(table, TOutputFormat::Table), DeviceListTable(table));
+  EXPECT_EQ(FormatDeviceList(table, TOutputFormat::Csv), DeviceListCsv(table));
+}
+
+}  // namespace
+}  // namespace trelvix::cli

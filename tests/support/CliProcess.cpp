@@ -1,0 +1,91 @@
+#include "support/CliProcess.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+
+namespace trelvix::testing {
+namespace {
+
+struct TPipe {
+  int Read = -1;
+  int Write = -1;
+  TPipe() {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    Read = fds[0];
+    Write = fds[1];
+  }
+};
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+TCliRun RunCli(const std::string& program, const TCliCall& call) {
+  TPipe in, out, err;
+  std::vector<std::string> argv{"ip", "netns", "exec", call.Namespace, program};
+  argv.insert(argv.end(), call.Args.begin(), call.Args.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    ::dup2(in.Read, STDIN_FILENO);
+    ::dup2(out.Write, STDOUT_FILENO);
+    ::dup2(err.Write, STDERR_FILENO);
+    for (int fd : {in.Read, in.Write, out.Read, out.Write, err.Read, err.Write}) ::close(fd);
+    if (!call.WorkDir.empty() && ::chdir(call.WorkDir.c_str()) != 0) ::_exit(126);
+    ::execvp("ip", raw.data());
+    ::_exit(127);
+  }
+  CloseFd(in.Read);
+  CloseFd(out.Write);
+  CloseFd(err.Write);
+  // The input is small; the pipe takes it whole before the program reads.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  if (!call.Input.empty()) {
+    [[maybe_unused]] ssize_t written = ::write(in.Write, call.Input.data(), call.Input.size());
+  }
+  CloseFd(in.Write);
+
+  TCliRun run;
+  pollfd fds[2] = {{out.Read, POLLIN, 0}, {err.Read, POLLIN, 0}};
+  std::string* sinks[2] = {&run.Out, &run.Err};
+  int open = 2;
+  while (open > 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  std::signal(SIGPIPE, previous);
+  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace trelvix::testing

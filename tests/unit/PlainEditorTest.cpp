@@ -1,0 +1,106 @@
+// The plain editor: a row loaded as ShowSelectedDevice loads it, and the
+// remote-port list following the local port.
+#include <gtest/gtest.h>
+
+#include "devices/PlainEditor.h"
+#include "devices/SelectedDeviceValues.h"
+
+namespace trelvix::devices {
+namespace {
+
+class PlainEditor : public ::testing::Test {
+ protected:
+  TDeviceTable table;
+  TPlainEditor editor{table};
+
+  void Show(const std::string& type, int local, int remote, int protocol,
+            const std::string& storedIp = "10.0.0.20") {
+    table.Empty();
+    table.Append();
+    table.SetString(TField::Type, type);
+    table.SetBoolean(TField::DHCP, true);
+    table.SetString(TField::StoredIP, storedIp);
+    table.SetString(TField::Netmask, "255.255.255.0");
+    table.SetString(TField::Gateway, "10.0.0.1");
+    table.SetString(TField::RemoteHost, "10.0.0.9");
+    table.SetInteger(TField::LocalPort, local);
+    table.SetInteger(TField::RemotePort, remote);
+    table.SetString(TField::Hostname, "press-20");
+    table.SetInteger(TField::EthProtocol, protocol);
+    table.Post();
+  }
+};
+
+TEST_F(PlainEditor, LoadsTheConfiguredValuesOfTheRow) {
+  Show("X5", 10001, 10001, -1);
+  EXPECT_TRUE(editor.DhcpChecked());
+  EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "10.0.0.20");
+  EXPECT_EQ(editor.AddressText(TAddressField::NetMask), "255.255.255.0");
+  EXPECT_EQ(editor.AddressText(TAddressField::Gateway), "10.0.0.1");
+  EXPECT_EQ(editor.AddressText(TAddressField::RemoteHost), "10.0.0.9");
+  EXPECT_EQ(editor.LocalPort(), 10001);
+  EXPECT_EQ(editor.HostNameText(), "press-20");
+  EXPECT_TRUE(editor.XPortControls());
+
+  // Parts read one by one, an empty or unreadable one as 0.
+  Show("X5", 10001, 10001, -1, "10.1");
+  EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "10.1.0.0");
+  Show("X5", 10001, 10001, -1, "");
+  EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "0.0.0.0");
+  Show("X5", -1, 0, -1);
+  EXPECT_EQ(editor.LocalPort(), 0) << "the port field holds 0..65535";
+}
+
+TEST_F(PlainEditor, RemotePortChoiceOfXPortRows) {
+  struct TCase {
+    int Local, Remote;
+    std::vector<std::string> Entries;
+    std::string Selected;
+  };
+  const std::vector<TCase> cases{
+      {10001, 10001, {"10001", "0"}, "10001"}, {10001, 0, {"10001", "0"}, "0"}, {0, 0, {"0"}, "0"}};
+  for (const auto& c : cases) {
+    Show("X5", c.Local, c.Remote, -1);
+    EXPECT_EQ(editor.RemotePortChoice().Entries, c.Entries) << c.Local << "/" << c.Remote;
+    EXPECT_EQ(editor.RemotePortText(), c.Selected) << c.Local << "/" << c.Remote;
+  }
+  Show("X5", 10001, 10001, -1);
+  editor.SetLocalPort(2000);
+  EXPECT_EQ(editor.RemotePortChoice(), (TRemotePortChoice{{"2000", "0"}, 0}));
+  ASSERT_TRUE(editor.SelectRemotePort("0"));
+  editor.SetLocalPort(3000);
+  EXPECT_EQ(editor.RemotePortChoice(), (TRemotePortChoice{{"3000", "0"}, 1}));
+  EXPECT_FALSE(editor.SelectRemotePort("2000"));
+}
+
+TEST_F(PlainEditor, ProtocolShownByTheRowOrLeftAsItWas) {
+  table.Empty();
+  for (int protocol : {2, 3, -1}) {
+    table.Append();
+    table.SetString(TField::Type, "WMX-200");
+    table.SetInteger(TField::EthProtocol, protocol);
+    table.Post();
+  }
+  table.MoveTo(0);
+  EXPECT_TRUE(editor.EthProtocolVisible());
+  EXPECT_EQ(editor.EthProtocolIndex(), 2);
+  EXPECT_FALSE(editor.XPortControls());
+  table.MoveTo(1);
+  EXPECT_TRUE(editor.EthProtocolVisible()) << "an unknown value leaves the list as it was";
+  EXPECT_EQ(editor.EthProtocolIndex(), 2);
+  table.MoveTo(2);
+  EXPECT_FALSE(editor.EthProtocolVisible());
+  EXPECT_EQ(editor.EthProtocolIndex(), 0) << "hidden, holding UDP";
+
+  Show("X5", 10001, 10001, -1);
+  table.Empty();
+  EXPECT_FALSE(editor.DhcpChecked());
+  EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "0.0.0.0");
+  EXPECT_EQ(editor.LocalPort(), 0);
+  EXPECT_EQ(editor.RemotePortText(), "0");
+  EXPECT_EQ(editor.HostNameText(), "");
+  EXPECT_TRUE(editor.XPortControls()) << "the family shown stays as it was";
+}
+
+}  // namespace
+}  // namespace trelvix::devices

@@ -1,0 +1,167 @@
+// How an update or reset that Apply or Factory Defaults started ended, as a
+// front end without message boxes reads it from the main state.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "devices/ApplyCommand.h"
+#include "devices/FactoryDefaultsCommand.h"
+#include "support/SteppedCore.h"
+#include "wmxos/BroadcastFrame.h"
+#include "xport/XPortMessages.h"
+
+namespace trelvix::shell {
+namespace {
+
+using devices::TAddressField;
+using devices::TField;
+using xport::TBytes;
+
+const std::string kXPortIp = "192.168.1.20";
+const std::string kWmxIp = "192.168.1.40";
+const std::string kWmxMac = "00-50-C2-00-00-40";
+
+TBytes Frame(const std::string& controllerMac, const std::string& json) {
+  TBytes frame{0x02};
+  for (auto b : wmxos::MacStrToBytes(controllerMac)) frame.push_back(b);
+  for (auto b : wmxos::MacStrToBytes("02-00-00-AA-BB-CC")) frame.push_back(b);
+  frame.insert(frame.end(), json.begin(), json.end());
+  frame.push_back(0x03);
+  return frame;
+}
+
+TBytes XPortReply(std::size_t size, std::uint8_t code) {
+  TBytes d(size, 0);
+  d[3] = code;
+  const std::uint8_t mac[] = {0x00, 0x20, 0x4A, 0x00, 0x00, 0x20};
+  if (size == 30) std::copy(std::begin(mac), std::end(mac), d.begin() + 24);
+  return d;
+}
+
+class WriteOutcome : public ::testing::Test, protected testing::TSteppedCore {
+ protected:
+  void SetUp() override {
+    state.WMXOSSessionID = 815;
+    editor.Addresses[TAddressField::IpAdr] = {192, 168, 1, 20};
+    editor.Addresses[TAddressField::NetMask] = {255, 255, 255, 0};
+    editor.RemotePort = "0";
+  }
+  void Row(const std::string& ip, const std::string& mac, const std::string& type) {
+    table.Append();
+    table.SetString(TField::IpAdr, ip);
+    table.SetString(TField::MACAddress, mac);
+    table.SetString(TField::Type, type);
+    table.SetString(TField::State, "Ok");
+    table.SetBytes(TField::Setup0, TBytes(120, 0));
+    table.Post();
+  }
+  void Apply() {
+    prompt.Answers.assign(3, true);
+    devices::BT_ApplyClick(editor, table, state, prompt, [] {});
+  }
+  // Ticks until every sequence is idle, handing over each reply as its turn comes.
+  void Run(const std::function<void()>& onTick = {}) {
+    for (int i = 0; i < 2000 && (i == 0 || state.Busy()); ++i) {
+      Tick();
+      if (onTick) onTick();
+    }
+  }
+};
+
+TEST_F(WriteOutcome, XPortUpdate) {
+  Row(kXPortIp, "00-20-4A-00-00-20", "X5");
+  EXPECT_EQ(state.WriteOutcome, TWriteOutcome::None);
+  prompt.Answers.assign(1, false);
+  devices::BT_ApplyClick(editor, table, state, prompt, [] {});
+  EXPECT_EQ(state.WriteOutcome, TWriteOutcome::None) << "cancelled: nothing started";
+
+  Apply();
+  EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Running);
+  Run();
+  EXPECT_EQ(state.WriteOutcome, TWriteOutcome::NoAnswer) << "no acknowledgement";
+
+  // Acknowledged, found again, read back.
+  Apply();
+  Run([&] {
+    if (state.UpdateZustand == 2) Deliver(TBytes{0, 0, 0, 0xFB}, kXPortIp);
+    if (state.UpdateZustand == 4) Deliver(XPortReply(30, 0xF7), kXPortIp);
+    if (state.UpdateZustand == 6) Deliver(XPortReply(33, 0xF5), kXPortIp);
+    if (state.UpdateZustand == 8) {
+      TBytes record(124, 0);
+      record[3] = 0xD0;
+      Deliver(record, kXPortIp);
+    }
+  });
+  EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Done);
+
+  // Acknowledged but never found again.
+  ASSERT_TRUE(table.Locate(kXPortIp));
+  Apply();
+  Run([&] {
+    if (state.UpdateZustand == 2) Deliver(TBytes{0, 0, 0, 0xFB}, kXPortIp);
+  });
+  EXPECT_EQ(state.WriteOutcome, TWriteOutcome::NoAnswer);
+}
+
+TEST_F(WriteOutcome, XPortRefusalsStayRefusalsWhateverFollows) {
+  Row(kXPortIp, "00-20-4A-00-00-20", "X5");
+  editor.Addresses[TAddressField::NetMask] = {255, 0, 255, 0};
+  Apply();
+  // The sequence asks at the entered address after "Invalid Netmask"; an answer there
+  // is no success.
+  Run([&] {
+    if (state.UpdateZustand == 4) Deliver(XPortReply(30, 0xF7), kXPortIp);
+    if (state.UpdateZustand == 6) Deliver(XPortReply(33, 0xF5), kXPortIp);
+  });
+  EXPECT_EQ(prompt.Shown.back(), "Invalid Netmask");
+  EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Refused);
+
+  QTemporaryDir empty;
+  files.Folder = empty.path().toStdString();
+  ASSERT_TRUE(table.Locate(kXPortIp));
+  prompt.Answers.assign(1, true);
+  devices::FactoryDefaults1Click(table, state, prompt);
+  Run();
+  EXPECT_EQ(prompt.Shown.back(), "File SetupRecord7.REC not found");
+  EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Refused);
+}
+
+TEST_F(WriteOutcome, BroadcastUpdateAndReset) {
+  struct TCase {
+    std::string Reply;  // empty: none
+    TWriteOutcome Outcome;
+  };
+  const std::vector<TCase> cases{
+      {"", TWriteOutcome::NoAnswer},
+      {R"({"id":815,"result":"OK"})", TWriteOutcome::Done},
+      {R"({"id":815,"error":{"message":"Locked","data":"panel"}})", TWriteOutcome::Refused},
+      {R"({"id":815,"result":"busy"})", TWriteOutcome::Refused},
+      {R"({"id":815})", TWriteOutcome::Refused},
+  };
+  for (bool reset : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Reply + (reset ? " reset" : " update"));
+      table.Empty();
+      Row(kWmxIp, kWmxMac, "WMX-200");
+      editor.HostName = "press-40";
+      if (reset) {
+        prompt.Answers.assign(1, true);
+        devices::FactoryDefaults1Click(table, state, prompt);
+      } else {
+        Apply();
+      }
+      ASSERT_EQ(state.WriteOutcome, TWriteOutcome::Running);
+      Run([&] {
+        if (state.BCUpdateZustand != 2 && state.BCDefaultZustand != 2) return;
+        // Another controller's answer does not end the wait.
+        Deliver(Frame("00-50-C2-00-00-41", R"({"id":815,"result":"OK"})"), "192.168.1.41");
+        EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Running);
+        if (!c.Reply.empty()) Deliver(Frame(kWmxMac, c.Reply), kWmxIp);
+      });
+      EXPECT_EQ(state.WriteOutcome, c.Outcome);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trelvix::shell
