@@ -6,13 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <string>
 #include <vector>
 
 #include "devices/FindMacDlg.h"
 #include "devices/IpAddressEdit.h"
+#include "support/ModalDriver.h"
 #include "support/RecordingArp.h"
 #include "support/ScriptedPrompt.h"
 
@@ -34,9 +34,12 @@ class FindMacDialog : public ::testing::Test {
 
   // Runs the dialog modally; act works on it once it is up.
   int Exec(const std::function<void()>& act) {
-    QTimer::singleShot(0, [&] {
-      EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+    testing::WhenModal(&dialog, [&, act] {
       act();
+      if (dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog stayed open";
+        dialog.done(-1);
+      }
     });
     return dialog.exec();
   }

@@ -23,6 +23,7 @@
 #include "shell/MainFrm.h"
 #include "shell/QtPrompt.h"
 #include "shell/SplashFrm.h"
+#include "support/ModalDriver.h"
 #include "support/NetnsSegment.h"
 #include "support/PlainUdp.h"
 #include "support/QtPump.h"
@@ -252,9 +253,12 @@ TEST_F(MainWindow, AssignTempIpTakesTheMacOfAnXPortRowAndSearchesAfterOk) {
   addRow("127.0.0.20", "X5", "00-20-4A-00-00-20");
   addRow("127.0.0.21", "WMX-OS", "00-80-A3-00-00-21");
   auto answer = [&](const char* button) {
-    QTimer::singleShot(0, [&w, button] {
-      ASSERT_EQ(QApplication::activeModalWidget(), w.FindMacDlg());
+    testing::WhenModal(w.FindMacDlg(), [&w, button] {
       w.FindMacDlg()->findChild<QPushButton*>(button)->click();
+      if (w.FindMacDlg()->isVisible()) {
+        ADD_FAILURE() << button << " left the dialog open";
+        w.FindMacDlg()->done(-1);
+      }
     });
   };
   hooks.Calls.clear();

@@ -9,7 +9,6 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include "devices/TcpPortOneConnector.h"
 #include "shell/MainFrm.h"
 #include "support/CommandOutput.h"
+#include "support/ModalDriver.h"
 #include "support/NetnsSegment.h"
 #include "support/QtPump.h"
 #include "support/ScriptedPrompt.h"
@@ -88,14 +88,19 @@ TEST(TempIpEndToEnd, AnUnreachableControllerIsReachedThroughItsTemporaryAddress)
 
   // The dialog takes the row's MAC and the adapter's prefix; the technician
   // types the last octet and presses Enter.
-  QTimer::singleShot(0, [&] {
+  testing::WhenModal(w.FindMacDlg(), [&] {
     devices::TFindMacDlg* dialog = w.FindMacDlg();
-    ASSERT_EQ(QApplication::activeModalWidget(), dialog);
     EXPECT_EQ(dialog->MacText(), "00-20-4A-AA-BB-09");
     dialog->ED_IpAdr->setFocus();
     dialog->ED_IpAdr->end(false);
     QTest::keyClicks(dialog->ED_IpAdr, "50");
     QTest::keyClick(dialog->ED_IpAdr, Qt::Key_Return);
+    if (dialog->isVisible()) {
+      std::string shown;
+      for (const auto& text : prompt.Shown) shown += text + "\n";
+      ADD_FAILURE() << "the dialog stayed open; messages:\n" << shown;
+      dialog->reject();
+    }
   });
   TNetnsSegment::RunIn(segment->PcNamespace(), [&] { w.FindMACAddress1Click(); });
   EXPECT_NE(Neighbours(*segment).find(temporary + " lladdr 00:20:4a:aa:bb:09 PERMANENT proto 84"),
