@@ -12,7 +12,8 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DTRELVIX_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  # A hung test ends at the limit instead of holding the run.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
 }
 
 echo "== plain build =="
