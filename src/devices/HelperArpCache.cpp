@@ -84,8 +84,11 @@ TArpResult THelperArpCache::Run(const std::vector<std::string>& arguments) {
     }
     pollfd p{out[0], POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) continue;
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    if (ready < 0) {
+      timedOut = true;  // cannot wait for it: do not wait on it either
+      break;
+    }
     char buffer[256];
     const ssize_t n = ::read(out[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
