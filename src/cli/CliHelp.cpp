@@ -143,7 +143,8 @@ std::string HelpText(std::optional<TCommand> command) {
                   "sends a connection request to port 1 of IP, then searches again and\n"
                   "prints the new table (--format as for search). The adapter's ARP cache\n"
                   "is emptied again at the end, as the window does when it closes.\n"
-                  "An invalid MAC exits 2; an ARP cache that refuses the entry exits 1.\n\n" +
+                  "An invalid MAC exits 2; an ARP cache that refuses the entry, or a\n"
+                  "controller that does not answer at IP afterwards, exits 1.\n\n" +
                       std::string(kAdapterText));
     case TCommand::Help:
       break;

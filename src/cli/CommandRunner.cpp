@@ -11,6 +11,7 @@
 #include "devices/ApplyCommand.h"
 #include "devices/FactoryDefaultsCommand.h"
 #include "devices/MacAddressText.h"
+#include "net/IpText.h"
 
 namespace trelvix::cli {
 namespace {
@@ -186,7 +187,19 @@ int TCommandRunner::TempIp(const std::string& mac, const std::string& ip, device
       break;
   }
   Search();
-  return kExitDone;
+  // The window leaves it to the technician's eye whether the controller
+  // took the address; a script needs the answer in the exit code.
+  const std::string macText = devices::MacAddressText(*devices::ParseMacAddress(mac));
+  const std::string address = net::InetNtoa(net::InetAddr(ip));
+  for (std::size_t i = 0; i < FTable.RecordCount(); ++i) {
+    const devices::TDeviceRow& row = FTable.Row(i);
+    if (row.AsString(devices::TField::MACAddress) == macText &&
+        row.AsString(devices::TField::IpAdr) == address) {
+      return kExitDone;
+    }
+  }
+  FOut.Line("Controller " + macText + " does not answer at " + address + ".");
+  return kExitRefused;
 }
 
 }  // namespace trelvix::cli

@@ -347,6 +347,14 @@ TEST(CliTempIp, BringsAnUnreachableControllerIntoTheTableAsOk) {
   EXPECT_EQ(rows[0]["IpAdr"], temporary);
   EXPECT_EQ(rows[0]["State"], "Ok");
   EXPECT_EQ(rows[0]["MACAddress"], "00-20-4A-AA-BB-09");
+
+  // A MAC no controller has: the entry is made, nobody takes the address.
+  const std::string nobody = segment->Prefix() + ".60";
+  const TCliRun missed = Cli(*segment, {"temp-ip", "00-20-4A-00-00-99", nobody});
+  EXPECT_EQ(missed.ExitCode, 1) << missed.Err;
+  EXPECT_NE(missed.Err.find("Controller 00-20-4A-00-00-99 does not answer at " + nobody + "."),
+            std::string::npos)
+      << missed.Err;
 }
 
 TEST(CliUsage, ErrorsExitTwo) {
