@@ -5,6 +5,7 @@
 #include "cli/EditOptions.h"
 #include "devices/EditorFieldChecks.h"
 #include "devices/HostNameRule.h"
+#include "support/EditorRow.h"
 #include "support/ScriptedPrompt.h"
 
 namespace trelvix::cli {
@@ -20,18 +21,12 @@ class EditOptions : public ::testing::Test {
   testing::TScriptedPrompt prompt;
 
   void Load(const std::string& type, int localPort, int remotePort, int protocol) {
-    table.Empty();
-    table.Append();
-    table.SetString(TField::Type, type);
-    table.SetString(TField::StoredIP, "10.0.0.20");
-    table.SetString(TField::Netmask, "255.255.255.0");
-    table.SetString(TField::Gateway, "10.0.0.1");
-    table.SetString(TField::RemoteHost, "0.0.0.0");
-    table.SetInteger(TField::LocalPort, localPort);
-    table.SetInteger(TField::RemotePort, remotePort);
-    table.SetString(TField::Hostname, "press-20");
-    table.SetInteger(TField::EthProtocol, protocol);
-    table.Post();
+    testing::TEditorRow row;
+    row.Type = type;
+    row.LocalPort = localPort;
+    row.RemotePort = remotePort;
+    row.Protocol = protocol;
+    testing::LoadEditorRow(table, row);
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include "devices/PlainEditor.h"
 #include "devices/SelectedDeviceValues.h"
+#include "support/EditorRow.h"
 
 namespace trelvix::devices {
 namespace {
@@ -15,19 +16,15 @@ class PlainEditor : public ::testing::Test {
 
   void Show(const std::string& type, int local, int remote, int protocol,
             const std::string& storedIp = "10.0.0.20") {
-    table.Empty();
-    table.Append();
-    table.SetString(TField::Type, type);
-    table.SetBoolean(TField::DHCP, true);
-    table.SetString(TField::StoredIP, storedIp);
-    table.SetString(TField::Netmask, "255.255.255.0");
-    table.SetString(TField::Gateway, "10.0.0.1");
-    table.SetString(TField::RemoteHost, "10.0.0.9");
-    table.SetInteger(TField::LocalPort, local);
-    table.SetInteger(TField::RemotePort, remote);
-    table.SetString(TField::Hostname, "press-20");
-    table.SetInteger(TField::EthProtocol, protocol);
-    table.Post();
+    testing::TEditorRow row;
+    row.Type = type;
+    row.Dhcp = true;
+    row.StoredIp = storedIp;
+    row.RemoteHost = "10.0.0.9";
+    row.LocalPort = local;
+    row.RemotePort = remote;
+    row.Protocol = protocol;
+    testing::LoadEditorRow(table, row);
   }
 };
 
