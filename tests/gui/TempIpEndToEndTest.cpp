@@ -91,6 +91,7 @@ TEST(TempIpEndToEnd, AnUnreachableControllerIsReachedThroughItsTemporaryAddress)
   testing::WhenModal(w.FindMacDlg(), [&] {
     devices::TFindMacDlg* dialog = w.FindMacDlg();
     EXPECT_EQ(dialog->MacText(), "00-20-4A-AA-BB-09");
+    EXPECT_EQ(dialog->ED_IpAdr->text().toStdString(), segment->Prefix() + ".");
     dialog->ED_IpAdr->setFocus();
     dialog->ED_IpAdr->end(false);
     QTest::keyClicks(dialog->ED_IpAdr, "50");

@@ -101,10 +101,14 @@ bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, TSegmentPro
   int n = counter++;
   int pid = static_cast<int>(::getpid());
   FTag = "tvx" + std::to_string(pid) + "x" + std::to_string(n);
-  // 10.(64..127).(0..127): distinct per segment, well away from common LANs;
-  // the upper half of the third octet is left for the foreign subnets.
-  int id = (pid * 16 + n) & 0x1FFF;
-  FPrefix = "10." + std::to_string(64 + (id >> 7)) + "." + std::to_string(id & 0x7F);
+  // 10.(64..127).(1..127): distinct per segment, well away from common LANs;
+  // the upper half of the third octet is left for the foreign subnets. The
+  // third octet is never 0, because the program treats a network with a 0
+  // there as one it cannot offer a prefix for, and the tests rely on the offer.
+  constexpr int kThirdOctets = 127;
+  int id = (pid * 16 + n) % (64 * kThirdOctets);
+  FPrefix = "10." + std::to_string(64 + id / kThirdOctets) + "." +
+            std::to_string(1 + id % kThirdOctets);
   FWorkDir = (std::filesystem::temp_directory_path() / FTag).string();
   std::filesystem::create_directories(FWorkDir);
 
