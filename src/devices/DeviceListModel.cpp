@@ -91,10 +91,13 @@ void TDeviceListModel::AfterPost(std::size_t row) {
   emit dataChanged(index(at, 0), index(at, kDeviceColumnCount - 1));
 }
 
-void TDeviceListModel::AfterDelete(std::size_t row) {
+void TDeviceListModel::BeforeDelete(std::size_t row) {
   const int at = static_cast<int>(row);
   beginRemoveRows(QModelIndex(), at, at);
-  FRows.erase(FRows.begin() + at);
+}
+
+void TDeviceListModel::AfterDelete(std::size_t row) {
+  FRows.erase(FRows.begin() + static_cast<std::ptrdiff_t>(row));
   endRemoveRows();
 }
 

@@ -31,14 +31,15 @@ class TDeviceListModel final : public QAbstractTableModel, private TDeviceTableO
  private:
   void AfterInsert(std::size_t row) override;
   void AfterPost(std::size_t row) override;
+  void BeforeDelete(std::size_t row) override;
   void AfterDelete(std::size_t row) override;
   void AfterReset() override;
   void TakeRows();
 
   TDeviceTable& FTable;
-  // The rows as the view last heard of them. The table's events come after the
-  // fact, so between a change and its begin/end signals the model still answers
-  // from this list; the table keeps a removed row alive until then.
+  // The rows as the view last heard of them. Insertions and resets are told after
+  // the fact, so between such a change and its begin/end signals the model still
+  // answers from this list; the table keeps removed rows alive until then.
   std::vector<const TDeviceRow*> FRows;
 };
 

@@ -133,12 +133,13 @@ void TDeviceTable::Post() {
 void TDeviceTable::Delete() {
   CurrentForWrite("Delete");
   const std::size_t removed = FCurrent;
+  Notify(&TDeviceTableObserver::BeforeDelete, removed);
   const auto gone = std::move(FRows[removed]);
   FRows.erase(FRows.begin() + static_cast<std::ptrdiff_t>(removed));
   // Every later row moved up; rewriting the index costs one pass, like the erase itself.
   RebuildIndex();
   // The next row took the removed one's place, unless the removed one was the last.
-  if (FCurrent == FRows.size()) FCurrent = FRows.empty() ? 0 : FCurrent - 1;
+  FCurrent = removed < FRows.size() ? removed : (FRows.empty() ? 0 : FRows.size() - 1);
   FEof = FRows.empty();
   Notify(&TDeviceTableObserver::AfterDelete, removed);
   Notify(&TDeviceTableObserver::AfterScroll);

@@ -99,12 +99,16 @@ class TDeviceRow {
 };
 
 // Row positions are 0-based table order. From inside a notification an observer may
-// read the table and move its current row, but not add, remove or reorder rows.
+// read the table, but not add, remove or reorder rows; a move of the current row made
+// there is not kept where the operation itself decides the current row (Delete).
 class TDeviceTableObserver {
  public:
   virtual void AfterInsert(std::size_t /*row*/) {}
   virtual void AfterPost(std::size_t /*row*/) {}
-  // The row is already gone; what was behind it has moved up by one.
+  // The row is still there, at this position, and is about to go: a grid announces
+  // the removal here so that it and the table count rows alike throughout.
+  virtual void BeforeDelete(std::size_t /*row*/) {}
+  // The row is gone; what was behind it has moved up by one.
   virtual void AfterDelete(std::size_t /*row*/) {}
   // The current row changed (moves, sorting, emptying, First() even in place).
   virtual void AfterScroll() {}
@@ -127,7 +131,8 @@ class TDeviceTable {
   void RemoveObserver(TDeviceTableObserver* observer);
 
   // Events: Empty -> AfterReset, AfterScroll. Append -> AfterInsert, AfterScroll.
-  // Post -> AfterPost. Delete -> AfterDelete, AfterScroll. First -> AfterScroll.
+  // Post -> AfterPost. Delete -> BeforeDelete, AfterDelete, AfterScroll; afterwards the
+  // next row is current, or the new last row when the last one went. First -> AfterScroll.
   // Next, Locate, MoveTo -> AfterScroll when the current row changed. Sort -> AfterReset,
   // AfterScroll. Field writes send nothing: a writer posts when it is done.
   void Empty();
@@ -145,6 +150,10 @@ class TDeviceTable {
   bool Eof() const { return FEof; }
   // Ascending on the signed IpDword, stable; the current row stays the same row.
   void SortByIpDword();
+
+  // True while observers are being told of a change. What a view does to itself in
+  // answer (a grid moving its own cursor) is an echo of the table, not a user's choice.
+  bool Notifying() const { return FNotifying > 0; }
 
   std::size_t RecordCount() const { return FRows.size(); }
   // 1-based position of the current row; 0 when the table is empty.

@@ -116,7 +116,7 @@ void TMainFrm::FormShow() {
   }
   ED_Network->setText(QString::fromStdString(FAdapterDlg->Network()));
   UDPServer1.Close();
-  UDPServer1.SetPort("30718");
+  UDPServer1.SetPort(FSeams.Port);
   UDPServer1.SetBindingIP(FAdapterDlg->IpAdr());
   UDPServer1.Open();
   State.AdditionalScans = 2;

@@ -52,6 +52,9 @@ struct TMainFrmSeams {
   devices::TPortOneConnector* Connector = nullptr;
   TSequenceHooks* Sequences = nullptr;
   bool ShowSplash = true;
+  // The endpoint's own port. Controllers answer to 30718; a test that has no segment
+  // of its own binds a free port instead, so that runs side by side do not collide.
+  std::string Port = "30718";
 };
 
 class TMainFrm : public QMainWindow, public TShellView, private devices::TDeviceTableObserver {

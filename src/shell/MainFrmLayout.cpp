@@ -86,10 +86,14 @@ void TMainFrm::BuildLayout() {
                    palette.brush(QPalette::Active, QPalette::HighlightedText));
   DG_DeviceList->setPalette(palette);
   QObject::connect(DG_DeviceList, &QTableView::doubleClicked, this, [this] { WEBSetup1Click(); });
+  // Only the user's choice of a row moves the table. While the table tells of a change
+  // the grid moves its cursor by itself (a row going, a reset); the table's own
+  // AfterScroll then puts the cursor where the table says.
   QObject::connect(DG_DeviceList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this](const QModelIndex& current) {
+                     if (MD_XPort.Notifying() || !current.isValid()) return;
                      auto row = static_cast<std::size_t>(current.row());
-                     if (current.isValid() && row + 1 != MD_XPort.RecNo()) MD_XPort.MoveTo(row);
+                     if (row + 1 != MD_XPort.RecNo()) MD_XPort.MoveTo(row);
                    });
   column->addWidget(DG_DeviceList, 1);
 

@@ -19,6 +19,8 @@
 #include "support/CliProcess.h"
 #include "support/NetnsSegment.h"
 #include "support/ProgramCore.h"
+#include "support/SetupRecordFixture.h"
+#include "support/SimWire.h"
 #include "xport/SetupRecordFiles.h"
 
 namespace trelvix::cli {
@@ -26,6 +28,9 @@ namespace {
 
 using devices::TAddressField;
 using devices::TField;
+using testing::Received;
+using testing::RecordZeroWrites;
+using testing::Requests;
 using testing::TCliCall;
 using testing::TCliRun;
 using testing::TControllerHost;
@@ -55,49 +60,6 @@ TCliRun Cli(const TNetnsSegment& segment, std::vector<std::string> args,
             const std::string& workDir = "", const std::string& input = "") {
   return testing::RunCli(TRELVIX_CLI_PATH,
                          TCliCall{segment.PcNamespace(), std::move(args), workDir, input});
-}
-
-std::string Unhex(const std::string& hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  }
-  return out;
-}
-
-// The bytes of every datagram the simulator received, in order.
-std::vector<std::string> Received(const TNetnsSegment& segment) {
-  std::vector<std::string> out;
-  for (const auto& line : segment.SimRecord(0)) {
-    out.push_back(Unhex(nlohmann::json::parse(line).at("bytes").get<std::string>()));
-  }
-  return out;
-}
-
-// The XPort record-0 writes (00 00 00 FD and the record).
-std::vector<std::string> RecordZeroWrites(const TNetnsSegment& segment) {
-  std::vector<std::string> out;
-  for (const auto& d : Received(segment)) {
-    if (d.size() == 124 && d.compare(0, 4, std::string("\0\0\0\xFD", 4)) == 0) out.push_back(d);
-  }
-  return out;
-}
-
-// The JSON-RPC requests of one method in the frames received, without the
-// run's own session id.
-std::vector<nlohmann::json> Requests(const TNetnsSegment& segment, const std::string& method) {
-  std::vector<nlohmann::json> out;
-  for (const auto& d : Received(segment)) {
-    // Start byte, two MAC addresses, the JSON text, end byte.
-    constexpr std::size_t kJsonOffset = 13;
-    if (d.size() <= kJsonOffset + 1 || d[0] != 0x02) continue;
-    auto json =
-        nlohmann::json::parse(d.substr(kJsonOffset, d.size() - kJsonOffset - 1), nullptr, false);
-    if (json.is_discarded() || json.value("method", "") != method) continue;
-    json.erase("id");
-    out.push_back(json);
-  }
-  return out;
 }
 
 // The row's values as the window's editor loads them, for the fake editor.
@@ -265,21 +227,11 @@ TEST(CliSet, CancelledConfirmationSendsNothing) {
   EXPECT_TRUE(RecordZeroWrites(*segment).empty());
 }
 
-void WriteRecordFiles(const std::string& folder) {
-  for (int n = 0; n <= 7; ++n) {
-    std::vector<std::uint8_t> file{0x04, 'R', 'E', 'C', 'F', static_cast<std::uint8_t>(n)};
-    file.resize(6 + (n == 0 ? 120 : 126), static_cast<std::uint8_t>(0x11 * n + 3));
-    std::ofstream(folder + "/" + xport::SetupRecordFileName(n), std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
-  }
-}
-
 TEST(CliFactoryDefaults, WritesTheSetupRecordFilesOfTheWorkingDirectory) {
   auto hosts = Controllers({kXPort20});
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   QTemporaryDir folder;
-  WriteRecordFiles(folder.path().toStdString());
+  testing::WriteSetupRecordFiles(folder.path().toStdString());
   const TCliRun run = Cli(*segment, {"factory-defaults", segment->Prefix() + ".20", "--yes"},
                           folder.path().toStdString());
   EXPECT_EQ(run.ExitCode, 0) << run.Err;

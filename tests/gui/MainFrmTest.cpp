@@ -17,6 +17,8 @@
 
 #include "devices/DeviceListModel.h"
 #include "devices/FindMacDlg.h"
+#include "devices/IpAddressEdit.h"
+#include "devices/ParameterEditor.h"
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/DesktopOpener.h"
 #include "shell/GradientProgressBar.h"
@@ -70,7 +72,9 @@ class MainWindow : public ::testing::Test {
   }
   void TearDown() override { window.reset(); }
 
-  TMainFrm& Open() {
+  // Without a segment of its own the window binds a free port: this process shares
+  // the host's loopback with any other test run.
+  TMainFrm& Open(const std::string& port = "0") {
     TMainFrmSeams seams;
     seams.Adapters = &lister;
     seams.Prompt = &prompt;
@@ -79,6 +83,7 @@ class MainWindow : public ::testing::Test {
     seams.Arp = &arp;
     seams.Connector = &connector;
     seams.ShowSplash = false;
+    seams.Port = port;
     window = std::make_unique<TMainFrm>(seams);
     window->show();
     return *window;
@@ -106,7 +111,9 @@ TEST_F(MainWindow, OneAdapterStartsSearchingWithoutTheDialog) {
   EXPECT_GE(w.State.WMXOSSessionID, 0);
   EXPECT_LE(w.State.WMXOSSessionID, 65534);
   EXPECT_EQ(w.UDPServer1.BindingIP(), "127.0.0.1");
-  EXPECT_EQ(w.UDPServer1.Port(), "30718");
+  EXPECT_EQ(w.UDPServer1.Port(), "0");
+  EXPECT_EQ(TMainFrmSeams().Port, "30718") << "the window's own port, unless a test moves it";
+  EXPECT_TRUE(w.UDPServer1.Active());
   EXPECT_GE(w.minimumWidth(), 600);
   EXPECT_GE(w.minimumHeight(), 350);
 }
@@ -174,6 +181,51 @@ TEST_F(MainWindow, ControlsFollowBusyAndIdle) {
   // A row the user selects becomes the table's current row.
   w.DG_DeviceList->selectRow(2);
   EXPECT_EQ(w.MD_XPort.AsString(devices::TField::IpAdr), "10.0.0.5");
+}
+
+// A controller that takes new settings loses its row while the grid shows it. The
+// grid, the table and the editor must agree on the row that follows.
+TEST_F(MainWindow, DeletingTheCurrentRowLeavesGridTableAndEditorOnTheFollowingRow) {
+  struct TCase {
+    int Rows;
+    int Deleted;
+    const char* Follows;  // StoredIP of the row that is current afterwards; "" none
+  };
+  const TCase cases[] = {{3, 0, "10.0.0.2"}, {3, 1, "10.0.0.3"}, {3, 2, "10.0.0.2"}, {1, 0, ""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Rows) + " rows, deleting " + std::to_string(c.Deleted));
+    TMainFrm& w = Open();
+    auto& t = w.MD_XPort;
+    for (int i = 1; i <= c.Rows; ++i) {
+      const std::string ip = "10.0.0." + std::to_string(i);
+      t.Append();
+      t.SetString(devices::TField::IpAdr, ip);
+      t.SetString(devices::TField::StoredIP, ip);
+      t.SetString(devices::TField::Type, "X5");
+      t.Post();
+    }
+    w.State.FSearchZustand = 0;
+    w.State.BCSearchZustand = 0;
+    w.Timer1Timer();  // idle: the grid takes the user's choice
+    w.DG_DeviceList->selectRow(c.Deleted);
+    ASSERT_EQ(t.RecNo(), static_cast<std::size_t>(c.Deleted + 1));
+
+    ASSERT_NO_THROW(t.Delete());
+
+    QTableView* grid = w.DG_DeviceList;
+    EXPECT_EQ(grid->model()->rowCount(), c.Rows - 1);
+    EXPECT_EQ(t.RecordCount(), static_cast<std::size_t>(c.Rows - 1));
+    EXPECT_EQ(t.AsString(devices::TField::StoredIP), c.Follows);
+    EXPECT_EQ(w.Editor->ED_IpAdr->text().toStdString(), c.Follows);
+    if (c.Rows > 1) {
+      EXPECT_EQ(grid->currentIndex().row() + 1, static_cast<int>(t.RecNo()));
+      EXPECT_EQ(grid->currentIndex().data().toString().toStdString(), c.Follows);
+      ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+      EXPECT_EQ(grid->selectionModel()->selectedRows()[0].row() + 1, static_cast<int>(t.RecNo()));
+    }
+    EXPECT_TRUE(prompt.Shown.empty());
+    window.reset();
+  }
 }
 
 TEST_F(MainWindow, ProgressBarCountsAWaitAndErrorsGoToTheStatusLine) {
@@ -289,7 +341,7 @@ TEST_F(MainWindow, AssignTempIpTakesTheMacOfAnXPortRowAndSearchesAfterOk) {
 TEST_F(MainWindow, ReceivedDatagramsReachTheDispatcher) {
   TRELVIX_REQUIRE_SEGMENT(segment, 1);
   lister.Listing.Adapters = {Adapter("eth0", 2, segment->PcAddress(), segment->Netmask())};
-  testing::TNetnsSegment::RunIn(segment->PcNamespace(), [&] { Open(); });
+  testing::TNetnsSegment::RunIn(segment->PcNamespace(), [&] { Open("30718"); });
   ASSERT_TRUE(window->UDPServer1.Active());
   window->State.FSearchZustand = 3;  // the XPort search waits for query replies
 
@@ -308,7 +360,7 @@ TEST_F(MainWindow, ReceivedDatagramsReachTheDispatcher) {
 TEST_F(MainWindow, AnErrorWhileADatagramIsHandledIsShownNotThrown) {
   TRELVIX_REQUIRE_SEGMENT(segment, 1);
   lister.Listing.Adapters = {Adapter("eth0", 2, segment->PcAddress(), segment->Netmask())};
-  testing::TNetnsSegment::RunIn(segment->PcNamespace(), [&] { Open(); });
+  testing::TNetnsSegment::RunIn(segment->PcNamespace(), [&] { Open("30718"); });
   window->State.FSearchZustand = 3;
   hooks.ThrowIn = "DecodeDeviceQueryReply " + segment->ControllerAddress(0);
 

@@ -346,5 +346,23 @@ TEST(WmxDevice, SilentDeviceNeitherAnswersNorTakesWrites) {
   EXPECT_EQ(device.State().Ip, state.Ip);
 }
 
+// Reads are answered, so it is listed; writes and resets go unanswered and change nothing.
+TEST(WmxDevice, NeverAcknowledgingDeviceIsListedButLeavesWritesUnanswered) {
+  auto state = WmxFixture();
+  state.Knobs.NeverAck = true;
+  TWmxDevice device(state);
+  EXPECT_EQ(
+      device.Handle(Frame(kPcMac, kDeviceMac, R"({"method":"readcfg","id":1})")).Replies.size(),
+      1u);
+  for (const char* text :
+       {R"({"method":"writecfg","params":{"PORT":9},"id":2})", R"({"method":"resetcfg","id":3})"}) {
+    const auto answer = device.Handle(Frame(kPcMac, kDeviceMac, text));
+    EXPECT_TRUE(answer.Replies.empty()) << text;
+    EXPECT_FALSE(answer.Change) << text;
+  }
+  EXPECT_EQ(device.State().Config, state.Config);
+  EXPECT_EQ(device.State().Ip, state.Ip);
+}
+
 }  // namespace
 }  // namespace trelvix::sim

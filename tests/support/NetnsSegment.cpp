@@ -15,6 +15,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace trelvix::testing {
 namespace {
@@ -31,6 +32,7 @@ class TFd {
     if (FFd >= 0) ::close(FFd);
   }
   int get() const { return FFd; }
+  int release() { return std::exchange(FFd, -1); }
 
  private:
   int FFd;
@@ -107,8 +109,8 @@ bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, TSegmentPro
   // there as one it cannot offer a prefix for, and the tests rely on the offer.
   constexpr int kThirdOctets = 127;
   int id = (pid * 16 + n) % (64 * kThirdOctets);
-  FPrefix = "10." + std::to_string(64 + id / kThirdOctets) + "." +
-            std::to_string(1 + id % kThirdOctets);
+  FPrefix =
+      "10." + std::to_string(64 + id / kThirdOctets) + "." + std::to_string(1 + id % kThirdOctets);
   FWorkDir = (std::filesystem::temp_directory_path() / FTag).string();
   std::filesystem::create_directories(FWorkDir);
 
@@ -236,16 +238,22 @@ TNetnsSegment::~TNetnsSegment() {
 }
 
 void TNetnsSegment::RunIn(const std::string& ns, const std::function<void()>& fn) {
+  TInNamespace inside(ns);
+  fn();
+}
+
+TInNamespace::TInNamespace(const std::string& ns) {
   TFd home(::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC));
   TFd target(::open(("/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC));
   if (home.get() < 0 || target.get() < 0 || ::setns(target.get(), CLONE_NEWNET) != 0) {
     throw std::runtime_error("cannot enter network namespace " + ns);
   }
-  struct TBack {
-    int fd;
-    ~TBack() { ::setns(fd, CLONE_NEWNET); }
-  } back{home.get()};
-  fn();
+  FHome = home.release();
+}
+
+TInNamespace::~TInNamespace() {
+  ::setns(FHome, CLONE_NEWNET);
+  ::close(FHome);
 }
 
 }  // namespace trelvix::testing

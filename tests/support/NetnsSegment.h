@@ -85,4 +85,18 @@ class TNetnsSegment {
 
 bool RunningInCi();
 
+// Keeps this thread inside a namespace for as long as it lives, for a test that
+// drives a whole program from there: sockets, helper processes and connections the
+// program makes on this thread all belong to the segment.
+class TInNamespace {
+ public:
+  explicit TInNamespace(const std::string& ns);
+  ~TInNamespace();
+  TInNamespace(const TInNamespace&) = delete;
+  TInNamespace& operator=(const TInNamespace&) = delete;
+
+ private:
+  int FHome = -1;
+};
+
 }  // namespace trelvix::testing

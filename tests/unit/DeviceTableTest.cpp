@@ -262,8 +262,13 @@ TEST(DeviceTableIndex, AgreesWithAScanThroughEveryChange) {
 struct TRecorder final : TDeviceTableObserver {
   std::vector<std::string> Events;
   std::function<void()> OnScroll;
+  std::function<void()> OnBeforeDelete;
   void AfterInsert(std::size_t row) override { Events.push_back("Insert " + std::to_string(row)); }
   void AfterPost(std::size_t row) override { Events.push_back("Post " + std::to_string(row)); }
+  void BeforeDelete(std::size_t row) override {
+    Events.push_back("BeforeDelete " + std::to_string(row));
+    if (OnBeforeDelete) OnBeforeDelete();
+  }
   void AfterDelete(std::size_t row) override { Events.push_back("Delete " + std::to_string(row)); }
   void AfterReset() override { Events.push_back("Reset"); }
   void AfterScroll() override {
@@ -281,7 +286,7 @@ TEST(DeviceTableEvents, EachOperationSendsItsEvents) {
   } cases[] = {
       {"Append", [](TDeviceTable& t) { t.Append(); }, V{"Insert 3", "Scroll"}},
       {"Post", [](TDeviceTable& t) { t.Post(); }, V{"Post 1"}},
-      {"Delete", [](TDeviceTable& t) { t.Delete(); }, V{"Delete 1", "Scroll"}},
+      {"Delete", [](TDeviceTable& t) { t.Delete(); }, V{"BeforeDelete 1", "Delete 1", "Scroll"}},
       {"Locate other", [](TDeviceTable& t) { t.Locate("10.0.0.3"); }, V{"Scroll"}},
       {"Locate current", [](TDeviceTable& t) { t.Locate("10.0.0.2"); }, V{}},
       {"Locate missing", [](TDeviceTable& t) { t.Locate("10.0.0.9"); }, V{}},
@@ -305,6 +310,29 @@ TEST(DeviceTableEvents, EachOperationSendsItsEvents) {
     EXPECT_EQ(recorder.Events, c.events) << c.name;
     table.RemoveObserver(&recorder);
   }
+}
+
+// A grid announces the removal while the row is still there; whatever a view does to
+// its own cursor meanwhile, the row that was current goes and the next one follows.
+TEST(DeviceTableEvents, DeleteAnnouncesTheRowWhileItIsThereAndKeepsItsOwnRule) {
+  TDeviceTable table;
+  for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) AddRow(table, ip);
+  table.Locate("10.0.0.1");
+  TRecorder recorder;
+  std::string seen;
+  recorder.OnBeforeDelete = [&] {
+    seen = std::to_string(table.RecordCount()) + " rows, " + table.AsString(TField::IpAdr) +
+           (table.Notifying() ? ", notifying" : "");
+    table.MoveTo(2);  // a view moving its cursor by itself
+  };
+  table.AddObserver(&recorder);
+  table.Delete();
+  EXPECT_EQ(seen, "3 rows, 10.0.0.1, notifying");
+  EXPECT_FALSE(table.Notifying());
+  EXPECT_EQ(table.RecordCount(), 2u);
+  EXPECT_FALSE(table.Contains("10.0.0.1"));
+  EXPECT_EQ(table.AsString(TField::IpAdr), "10.0.0.2");
+  table.RemoveObserver(&recorder);
 }
 
 TEST(DeviceTableEvents, ObserversMayLeaveDuringANotification) {

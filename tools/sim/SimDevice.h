@@ -27,7 +27,7 @@ struct TKnobs {
   int DelayMs = 0;      // every reply leaves this much later
   TReplyMode Mode = TReplyMode::Unicast;
   bool AnswerTwice = false;  // every reply is sent twice
-  bool NeverAck = false;     // writes are kept but never acknowledged
+  bool NeverAck = false;     // writes are never acknowledged (XPort: kept; WMX-OS: ignored)
   int RestartDelayMs = 0;    // after a write that changes the address
 };
 

@@ -202,6 +202,8 @@ TDeviceAnswer TWmxDevice::Handle(std::span<const std::uint8_t> frame) {
     const auto params = request.find("params");
     const bool isWrite = name == "writecfg";
     if (isWrite && (params == request.end() || !params->is_object())) return answer;
+    // A controller that takes a write and never answers it: the program must say so.
+    if (FState.Knobs.NeverAck) return answer;
     if (FState.ErrorMessage) {
       body = "\"error\":" + ErrorObject(FState);
     } else {

@@ -1,0 +1,40 @@
+#include "e2e/BoxWatcher.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+#include "shell/QtPrompt.h"
+
+namespace trelvix::testing {
+
+TBoxWatcher::TBoxWatcher() {
+  FPoll.setInterval(5);
+  QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
+  FPoll.start();
+}
+
+void TBoxWatcher::Poll() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  // A box stays the active one until its own loop has closed it; answer it once.
+  if (!box || !box->isVisible() || box == FAnswered) return;
+  FAnswered = box;
+  Seen.push_back({box->icon(), box->text().toStdString()});
+  bool ok = box->button(QMessageBox::Cancel) == nullptr;
+  if (!Answers.empty()) {
+    ok = Answers.front() || box->button(QMessageBox::Cancel) == nullptr;
+    Answers.pop_front();
+  }
+  box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+}
+
+std::vector<std::string> TBoxWatcher::Texts() const {
+  std::vector<std::string> out;
+  for (const auto& box : Seen) out.push_back(box.Text);
+  return out;
+}
+
+std::string Displayed(const std::string& programText) {
+  return shell::TQtPrompt::DisplayText(programText).toStdString();
+}
+
+}  // namespace trelvix::testing

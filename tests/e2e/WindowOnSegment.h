@@ -1,0 +1,83 @@
+// The real window, with its real endpoint, prompt, ARP helper and port-1
+// connector, running in the PC namespace of a segment against trelvix-sim, and
+// the hands of the person who uses it: clicks and keys on its own widgets.
+// Only the desktop opener records instead of starting a browser.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/BoxWatcher.h"
+#include "support/NetnsSegment.h"
+#include "support/ShellSeams.h"
+
+class QAbstractButton;
+class QMenu;
+class QWidget;
+
+namespace trelvix::devices {
+class TArpCache;
+class TIpAddressEdit;
+class TPortOneConnector;
+}  // namespace trelvix::devices
+
+namespace trelvix::shell {
+class TMainFrm;
+class TQtPrompt;
+}  // namespace trelvix::shell
+
+namespace trelvix::testing {
+
+class TWindowOnSegment {
+ public:
+  // Starts the program in the segment's PC namespace; the window then picks the
+  // PC's adapter and searches, as it does at every start.
+  explicit TWindowOnSegment(const TNetnsSegment& segment);
+  ~TWindowOnSegment();
+
+  shell::TMainFrm& Window() { return *FWindow; }
+  TBoxWatcher Boxes;
+  TRecordingOpener Opener;
+
+  // Every sequence has ended and the grid takes input again.
+  bool Idle() const;
+  bool WaitIdle(int limitMs = 60000);
+  // Lets the first tick of a command that was just given run, then waits for idle.
+  bool WaitDone(int limitMs = 60000);
+
+  // What the person sees: the grid's column of a field, top to bottom; the grid's
+  // current row (-1 none); the editor's text of a field.
+  std::vector<std::string> Column(int column) const;
+  std::vector<std::string> Addresses() const;
+  int CurrentRow() const;
+  std::string StatusLine() const;
+
+  // What the person does.
+  void ClickRow(int row);
+  void DoubleClickRow(int row);
+  void Key(QWidget* widget, int key);
+  // Clicks into the field, selects what is there, types the text and leaves it with Tab.
+  void TypeInto(QWidget* field, const std::string& text);
+  // A moment between two acts, in which the window's ticks run.
+  void Glance();
+  void Click(QAbstractButton* button);
+  void ClickStatusLine();
+  // Opens the menu from the menu bar and clicks the item, as a mouse does.
+  void ChooseMenu(QMenu* menu, const char* item);
+  // Closes the window; the program ends as when the person closes it.
+  void Close();
+
+ private:
+  const TNetnsSegment& FSegment;
+  std::unique_ptr<TInNamespace> FInside;
+  TFixedLister FLister;
+  std::unique_ptr<shell::TQtPrompt> FPrompt;
+  std::unique_ptr<devices::TArpCache> FArp;
+  std::unique_ptr<devices::TPortOneConnector> FConnector;
+  std::unique_ptr<shell::TMainFrm> FWindow;
+};
+
+}  // namespace trelvix::testing
