@@ -6,7 +6,7 @@ void FactoryDefaults1Click(const TDeviceTable& table, shell::TMainState& state,
                            shell::TPrompt& prompt) {
   if (table.RecordCount() == 0 || table.AsString(TField::IpAdr).empty()) return;
   if (IsXPortDevice(table)) {
-    if (!prompt.Confirm(kXPortDefaultsQuestion)) return;
+    if (!prompt.ConfirmWarning(kXPortDefaultsQuestion)) return;
     state.XPortSetupPageIndex = 9;
     state.WriteOutcome = shell::TWriteOutcome::Running;
     state.DefaultZustand = 1;
@@ -16,7 +16,7 @@ void FactoryDefaults1Click(const TDeviceTable& table, shell::TMainState& state,
       "Attention!\rThis will set the factory defaults of device: " +
       table.AsString(TField::ExtVersion) + " (MAC-addr.: " + table.AsString(TField::MACAddress) +
       ")" + "\r" + "(The IP-addr. will be set to: 192.168.1.100)" + "\r" + "\r" + "Proceed?";
-  if (!prompt.Confirm(question)) return;
+  if (!prompt.ConfirmWarning(question)) return;
   state.WriteOutcome = shell::TWriteOutcome::Running;
   state.BCDefaultZustand = 1;
 }

@@ -13,6 +13,9 @@ class TPrompt {
   virtual void Message(const std::string& text) = 0;
   // OK gives true; anything else (Cancel, closing the box) false.
   virtual bool Confirm(const std::string& text) = 0;
+  // A confirmation of what cannot be undone (a reset to factory defaults): the box
+  // warns instead of asking. Where nothing is drawn it is a confirmation like any other.
+  virtual bool ConfirmWarning(const std::string& text) { return Confirm(text); }
 };
 
 }  // namespace trelvix::shell

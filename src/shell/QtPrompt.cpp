@@ -20,7 +20,15 @@ void TQtPrompt::Message(const std::string& text) {
 }
 
 bool TQtPrompt::Confirm(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), DisplayText(text),
+  return Ask(QMessageBox::Warning, text);
+}
+
+bool TQtPrompt::ConfirmWarning(const std::string& text) {
+  return Ask(QMessageBox::Warning, text);
+}
+
+bool TQtPrompt::Ask(QMessageBox::Icon icon, const std::string& text) {
+  QMessageBox box(icon, QApplication::applicationName(), DisplayText(text),
                   QMessageBox::Ok | QMessageBox::Cancel, FParent);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);

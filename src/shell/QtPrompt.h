@@ -2,6 +2,7 @@
 // that nothing a controller sends can turn into markup.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include "shell/Prompt.h"
@@ -15,11 +16,13 @@ class TQtPrompt : public TPrompt {
   explicit TQtPrompt(QWidget* parent = nullptr) : FParent(parent) {}
   void Message(const std::string& text) override;
   bool Confirm(const std::string& text) override;
+  bool ConfirmWarning(const std::string& text) override;
 
   // The program's texts break lines with "\r", "\r\n" or "\n\r"; the display wants "\n".
   static QString DisplayText(const std::string& text);
 
  private:
+  bool Ask(QMessageBox::Icon icon, const std::string& text);
   QWidget* FParent;
 };
 
