@@ -99,14 +99,17 @@ void TBroadcastSequences::HandleBroadcastReply(shell::TDatagram datagram,
   const TJson* value = GetJsonMember(reply->Object, "error");
   const bool isError = value != nullptr;
   if (!value) value = GetJsonMember(reply->Object, "result");
-  const bool ok =
-      value && (value->is_string() || value->is_number()) && JsonValueText(*value) == "OK";
+  // An "error" member is a refusal whatever it holds, "OK" included.
+  const bool ok = !isError && value && (value->is_string() || value->is_number()) &&
+                  JsonValueText(*value) == "OK";
   if (fromTarget) {
     FState.EndWrite(ok ? shell::TWriteOutcome::Done : shell::TWriteOutcome::Refused);
   }
   if (!value) return;
   if (value->is_object()) {
     AddRowFromJson(*value, isError, reply->ControllerMac, sender);
+  } else if (isError) {
+    AddErrorRow(JsonValueText(*value), reply->ControllerMac, sender);
   } else if (ok && fromTarget) {
     RemoveWrittenRow();
     FPrompt.Message("Message from controller with MAC-Adr.: " + reply->ControllerMac +
@@ -118,17 +121,12 @@ void TBroadcastSequences::AddRowFromJson(const TJson& value, bool isError,
                                          const std::string& controllerMac,
                                          const std::string& sender) {
   using devices::TField;
-  FTable.Append();
-  FTable.SetString(TField::IpAdr, sender);
-  FTable.SetInteger(TField::IpDword, devices::IpDwordOf(sender));
-  FTable.SetString(TField::MACAddress, controllerMac);
   if (isError) {
-    FTable.SetString(TField::State, devices::kStateError);
-    FTable.SetString(TField::Errormsg,
-                     GetJsonText(value, "message") + ": " + GetJsonText(value, "data"));
-    FTable.Post();
+    AddErrorRow(GetJsonText(value, "message") + ": " + GetJsonText(value, "data"), controllerMac,
+                sender);
     return;
   }
+  AppendControllerRow(controllerMac, sender);
   FTable.SetString(TField::State,
                    devices::ReachabilityState(FAdapter.NetMask, FAdapter.Network, sender));
   FTable.SetString(TField::Type, GetJsonText(value, "ID"));
@@ -151,6 +149,24 @@ void TBroadcastSequences::AddRowFromJson(const TJson& value, bool isError,
   FTable.SetInteger(TField::EthProtocol, TextToInteger(GetJsonText(value, "ETHPROT")));
   FTable.Post();
   if (!dhcpValue) throw EConvertError("'" + dhcp + "' is not a valid boolean value");
+}
+
+void TBroadcastSequences::AppendControllerRow(const std::string& controllerMac,
+                                              const std::string& sender) {
+  using devices::TField;
+  FTable.Append();
+  FTable.SetString(TField::IpAdr, sender);
+  FTable.SetInteger(TField::IpDword, devices::IpDwordOf(sender));
+  FTable.SetString(TField::MACAddress, controllerMac);
+}
+
+void TBroadcastSequences::AddErrorRow(const std::string& text, const std::string& controllerMac,
+                                      const std::string& sender) {
+  using devices::TField;
+  AppendControllerRow(controllerMac, sender);
+  FTable.SetString(TField::State, devices::kStateError);
+  FTable.SetString(TField::Errormsg, text);
+  FTable.Post();
 }
 
 void TBroadcastSequences::RemoveWrittenRow() {

@@ -54,6 +54,11 @@ class TBroadcastSequences {
  private:
   void AddRowFromJson(const TJson& value, bool isError, const std::string& controllerMac,
                       const std::string& sender);
+  // A controller that refused: its row carries the refusal's text and nothing else.
+  void AddErrorRow(const std::string& text, const std::string& controllerMac,
+                   const std::string& sender);
+  // Appends the controller's row and fills what every reply gives: sender and MAC.
+  void AppendControllerRow(const std::string& controllerMac, const std::string& sender);
   void RemoveWrittenRow();
   void EndWaitWithoutReply(int& zustand);
   // Remembers which controller an update or reset went to, and its row.

@@ -177,6 +177,37 @@ TEST_F(Broadcast, UpdateEndsOnlyOnItsOwnControllersReply) {
   EXPECT_TRUE(table.Contains("192.168.1.42"));
 }
 
+// An "error" member is a refusal in any form; only a "result" of "OK" is success.
+TEST_F(Broadcast, AnErrorMemberIsNeverSuccessWhateverItHolds) {
+  const struct {
+    const char* Reply;
+    const char* Shown;  // the Error row's text
+  } cases[] = {
+      {R"({"id":815,"error":"OK"})", "OK"},
+      {R"({"id":815,"error":7})", "7"},
+      {R"({"id":815,"result":"OK","error":"OK"})", "OK"},
+      {R"({"id":815,"error":{"message":"OK","data":""}})", "OK: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Reply);
+    table.Empty();
+    prompt.Shown.clear();
+    AddControllerRow("192.168.1.40", "00-50-C2-00-00-40");
+    state.WriteOutcome = shell::TWriteOutcome::Running;  // as Apply leaves it
+    state.BCUpdateZustand = 1;
+    Tick();
+    Deliver(Reply("00-50-C2-00-00-40", c.Reply), "192.168.1.40");
+    EXPECT_EQ(state.BCUpdateZustand, 0) << "the answer ends the wait";
+    EXPECT_EQ(state.WriteOutcome, shell::TWriteOutcome::Refused);
+    EXPECT_TRUE(prompt.Shown.empty()) << "no success message";
+    ASSERT_EQ(table.RecordCount(), 2u) << "the edited row stays, the refusal is added";
+    EXPECT_EQ(table.Row(0).AsString(TField::State), "");
+    EXPECT_EQ(table.Row(1).AsString(TField::State), "Error");
+    EXPECT_EQ(table.Row(1).AsString(TField::Errormsg), c.Shown);
+    EXPECT_EQ(table.Row(1).AsString(TField::MACAddress), "00-50-C2-00-00-40");
+  }
+}
+
 TEST_F(Broadcast, ResetWaitsTheSameAndTimesOut) {
   AddControllerRow("192.168.1.40", "00-50-C2-00-00-40");
   state.BCDefaultZustand = 1;
