@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "devices/AddressOctets.h"
 #include "devices/ApplyCommand.h"
 #include "devices/HostNameRule.h"
 #include "devices/IpAddressEdit.h"
@@ -258,6 +259,37 @@ TEST_F(Editor, AddressFieldsReadPartByPart) {
   for (const auto& c : cases) {
     editor.ED_Gateway->setText(c.text);
     EXPECT_EQ(editor.AddressText(TAddressField::Gateway), c.read) << c.text;
+  }
+}
+
+// Typing an octet above 255 is refused keystroke by keystroke, so the text
+// left in a field is the address the update sequences write.
+struct TTypedAddress {
+  const char* typed;
+  const char* shown;
+};
+const TTypedAddress kTypedAddresses[] = {
+    {"192.168.1.256", "192.168.1.25"}, {"300.1.2.3", "30.1.2.3"},
+    {"10.0.260.1", "10.0.26.1"},       {"255.255.255.255", "255.255.255.255"},
+    {"249.199.99.9", "249.199.99.9"},  {"1.2.3.4.5", "1.2.3.45"},
+};
+
+TEST_F(Editor, TypedAddressesShowWhatIsWritten) {
+  Show(TRow{});
+  const std::pair<TAddressField, TIpAddressEdit*> fields[] = {
+      {TAddressField::IpAdr, editor.ED_IpAdr},
+      {TAddressField::NetMask, editor.ED_NetMask},
+      {TAddressField::Gateway, editor.ED_Gateway},
+      {TAddressField::RemoteHost, editor.ED_RemoteHost}};
+  for (const auto& [field, edit] : fields) {
+    for (const TTypedAddress& c : kTypedAddresses) {
+      SCOPED_TRACE(edit->objectName().toStdString() + " " + c.typed);
+      edit->clear();
+      QTest::keyClicks(edit, c.typed);
+      EXPECT_EQ(edit->text().toStdString(), c.shown);
+      EXPECT_EQ(editor.AddressText(field), c.shown);
+      EXPECT_EQ(DottedAddress(editor.AddressOctets(field)), c.shown);
+    }
   }
 }
 
