@@ -3,6 +3,7 @@
 #include <QRegularExpressionValidator>
 
 #include "devices/AddressOctets.h"
+#include "devices/FieldLeave.h"
 
 namespace trelvix::devices {
 
@@ -40,7 +41,7 @@ void TIpAddressEdit::SetAddressText(const std::string& text) {
 
 void TIpAddressEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (OnExit) OnExit();
+  if (OnExit && LeavesField(*event)) OnExit();
 }
 
 }  // namespace trelvix::devices

@@ -22,7 +22,7 @@ class TIpAddressEdit : public QLineEdit {
   std::string AddressText() const;
   void SetAddressText(const std::string& text);
 
-  std::function<void()> OnExit;  // the field lost the input focus
+  std::function<void()> OnExit;  // the focus went on to another control (LeavesField)
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;

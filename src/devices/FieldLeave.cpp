@@ -1,0 +1,20 @@
+#include "devices/FieldLeave.h"
+
+#include <QFocusEvent>
+
+namespace trelvix::devices {
+
+bool LeavesField(const QFocusEvent& event) {
+  switch (event.reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+    case Qt::ActiveWindowFocusReason:
+      return false;
+    default:
+      // Tab, Backtab, a click, a shortcut, or the program moving the focus
+      // to another control.
+      return true;
+  }
+}
+
+}  // namespace trelvix::devices
