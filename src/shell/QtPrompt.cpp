@@ -20,7 +20,7 @@ void TQtPrompt::Message(const std::string& text) {
 }
 
 bool TQtPrompt::Confirm(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), DisplayText(text),
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), DisplayText(text),
                   QMessageBox::Ok | QMessageBox::Cancel, FParent);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
