@@ -3,12 +3,27 @@
 #include <QRegularExpressionValidator>
 
 #include "devices/AddressOctets.h"
+#include "devices/FieldLeave.h"
 
 namespace trelvix::devices {
 
+namespace {
+
+// Up to four parts of at most three digits, none above 255. A part may be empty
+// or carry leading zeros while it is being typed; it reads as its number. A
+// keystroke that would make a part exceed 255 is refused, so the field never
+// shows a value other than the one that is written.
+constexpr const char* kOctet = R"((?:25[0-5]|2[0-4]\d|[01]?\d{0,2}))";
+
+QRegularExpression AddressPattern() {
+  const QString octet = QString::fromLatin1(kOctet);
+  return QRegularExpression("^" + octet + R"((?:\.)" + octet + "){0,3}$");
+}
+
+}  // namespace
+
 TIpAddressEdit::TIpAddressEdit(QWidget* parent) : QLineEdit(parent) {
-  setValidator(
-      new QRegularExpressionValidator(QRegularExpression(R"(^\d{0,3}(\.\d{0,3}){0,3}$)"), this));
+  setValidator(new QRegularExpressionValidator(AddressPattern(), this));
   setMaxLength(15);
 }
 
@@ -26,7 +41,7 @@ void TIpAddressEdit::SetAddressText(const std::string& text) {
 
 void TIpAddressEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (OnExit) OnExit();
+  if (OnExit && LeavesField(*event, *this)) OnExit();
 }
 
 }  // namespace trelvix::devices

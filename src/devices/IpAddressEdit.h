@@ -1,6 +1,7 @@
 // An IPv4 address field of four octets. Its text is the value: each part is
 // read on its own, an empty or unreadable part as 0, so what the field shows
-// is what counts, also for an octet that is still being typed.
+// is what counts, also for an octet that is still being typed. A part above
+// 255 cannot be typed, so nothing shown is ever read as another number.
 #pragma once
 
 #include <QLineEdit>
@@ -21,7 +22,7 @@ class TIpAddressEdit : public QLineEdit {
   std::string AddressText() const;
   void SetAddressText(const std::string& text);
 
-  std::function<void()> OnExit;  // the field lost the input focus
+  std::function<void()> OnExit;  // the focus went on to another control (LeavesField)
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;

@@ -2,12 +2,13 @@
 // it changes or is left.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
 #include "devices/EditorFieldChecks.h"
+#include "devices/FieldLeave.h"
 #include "devices/HostNameRule.h"
 #include "devices/IpAddressEdit.h"
 #include "devices/ParameterEditor.h"
@@ -41,7 +42,8 @@ void TParameterEditor::Connect() {
 }
 
 bool TParameterEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
+  if (event->type() == QEvent::FocusOut &&
+      LeavesField(*static_cast<QFocusEvent*>(event), *static_cast<QWidget*>(watched))) {
     if (watched == SE_Localport) SE_LocalportExit();
     if (watched == ED_HostName) ED_HostNameExit();
   }

@@ -93,9 +93,15 @@ std::vector<std::string_view> ListingMessages(const TAdapterListing& listing);
 // Interface name -> interface index, for interfaces whose link entry is missing.
 using TIndexLookup = std::function<std::int32_t(const std::string& name)>;
 
+// Interface name -> whether a network card stands behind it (not a bridge, veth,
+// tunnel or other interface the kernel made up).
+using TNetworkCardTest = std::function<bool(const std::string& name)>;
+
 // A getifaddrs list -> the listing the selection works on (no loopback, one adapter
-// per interface, in order of first appearance). Makes no system call itself.
-TAdapterListing ListingFromIfAddrs(const ifaddrs* list, const TIndexLookup& indexOf);
+// per interface, in order of first appearance; an interface without IPv4 only when
+// it is a network card). Makes no system call itself.
+TAdapterListing ListingFromIfAddrs(const ifaddrs* list, const TIndexLookup& indexOf,
+                                   const TNetworkCardTest& isNetworkCard);
 #endif
 
 }  // namespace trelvix::shell

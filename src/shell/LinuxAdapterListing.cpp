@@ -1,5 +1,6 @@
 // The adapter listing on Linux, from getifaddrs. It lists what the Windows adapter
-// call would: every non-loopback interface with its IPv4 addresses and link address.
+// call would: every non-loopback interface with IPv4 addresses, and every network
+// card without one, each with its link address.
 #include "shell/AdapterListing.h"
 
 #include <ifaddrs.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace trelvix::shell {
@@ -59,19 +61,27 @@ std::int32_t IndexOfName(const std::string& name) {
   return static_cast<std::int32_t>(::if_nametoindex(name.c_str()));
 }
 
+// The kernel links a card's interface to the device that drives it; bridges, veth
+// pairs, tunnels and the like have no such link.
+bool HasDeviceBehind(const std::string& name) {
+  std::error_code ignored;
+  return std::filesystem::exists("/sys/class/net/" + name + "/device", ignored);
+}
+
 class TLinuxAdapterLister final : public TAdapterLister {
  public:
   TAdapterListing List() override {
     ifaddrs* raw = nullptr;
     if (::getifaddrs(&raw) != 0) return {.Problem = true, .Adapters = {}};
     std::unique_ptr<ifaddrs, decltype(&::freeifaddrs)> list(raw, &::freeifaddrs);
-    return ListingFromIfAddrs(list.get(), IndexOfName);
+    return ListingFromIfAddrs(list.get(), IndexOfName, HasDeviceBehind);
   }
 };
 
 }  // namespace
 
-TAdapterListing ListingFromIfAddrs(const ifaddrs* list, const TIndexLookup& indexOf) {
+TAdapterListing ListingFromIfAddrs(const ifaddrs* list, const TIndexLookup& indexOf,
+                                   const TNetworkCardTest& isNetworkCard) {
   std::vector<TPendingAdapter> pending;
   for (const ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
     if (!ifa->ifa_name || !ifa->ifa_addr || (ifa->ifa_flags & IFF_LOOPBACK)) continue;
@@ -90,9 +100,12 @@ TAdapterListing ListingFromIfAddrs(const ifaddrs* list, const TIndexLookup& inde
     TAdapterInfo& info = adapter.Info;
     if (!adapter.HasLink) info.Index = indexOf(info.Description);
     if (info.IpAddressList.empty()) {
-      // Windows lists an adapter without IPv4 under 0.0.0.0; one with neither an
-      // address nor a link address (a bare tunnel) has nothing to choose it by.
-      if (info.AddressLength == 0) continue;
+      // Windows lists a card without IPv4 (an unplugged one) under 0.0.0.0. A Linux
+      // machine also carries bridges, veth pairs and tunnels without an address;
+      // offered under 0.0.0.0 they would only be choices that cannot work, and would
+      // bring up the selection dialog on a PC with one usable adapter. One without a
+      // link address (a bare tunnel) has nothing to choose it by either.
+      if (info.AddressLength == 0 || !isNetworkCard(info.Description)) continue;
       info.IpAddressList.push_back({"0.0.0.0", "0.0.0.0"});
     }
     listing.Adapters.push_back(std::move(info));

@@ -20,7 +20,7 @@ void TQtPrompt::Message(const std::string& text) {
 }
 
 bool TQtPrompt::Confirm(const std::string& text) {
-  return Ask(QMessageBox::Warning, text);
+  return Ask(QMessageBox::Question, text);
 }
 
 bool TQtPrompt::ConfirmWarning(const std::string& text) {

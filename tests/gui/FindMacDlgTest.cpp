@@ -12,6 +12,7 @@
 
 #include "devices/FindMacDlg.h"
 #include "devices/IpAddressEdit.h"
+#include "net/IpText.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingArp.h"
 #include "support/ScriptedPrompt.h"
@@ -125,6 +126,20 @@ TEST_F(FindMacDialog, EnterInEitherFieldRunsFind) {
   ASSERT_FALSE(arp.Added.empty());
   EXPECT_EQ(arp.Added.back().Mac, (TMacBytes{0x00, 0x20, 0x4A, 0xAA, 0xBB, 0x09}));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+}
+
+TEST_F(FindMacDialog, ATypedOctetAbove255IsRefusedSoTheShownAddressIsAssigned) {
+  dialog.SetMacText("00-20-4A-AA-BB-09");
+  EXPECT_EQ(Exec([&] {
+              dialog.ED_IpAdr->clear();
+              QTest::keyClicks(dialog.ED_IpAdr, "192.168.1.256");
+              EXPECT_EQ(dialog.ED_IpAdr->text().toStdString(), "192.168.1.25");
+              QTest::keyClick(dialog.ED_IpAdr, Qt::Key_Return);
+            }),
+            QDialog::Accepted);
+  ASSERT_EQ(arp.Added.size(), 1u);
+  EXPECT_EQ(net::InetNtoa(arp.Added[0].Address), "192.168.1.25");
+  EXPECT_EQ(connector.Addresses, std::vector<std::string>{"192.168.1.25"});
 }
 
 TEST_F(FindMacDialog, AFailureKeepsTheDialogOpenWithItsMessage) {

@@ -3,24 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTest>
 
+#include "devices/AddressOctets.h"
 #include "devices/ApplyCommand.h"
 #include "devices/HostNameRule.h"
 #include "devices/IpAddressEdit.h"
 #include "devices/ParameterEditor.h"
+#include "support/ModalDriver.h"
+#include "support/QtPump.h"
 #include "support/ScriptedPrompt.h"
 
 namespace trelvix::devices {
 namespace {
 
+using testing::PumpUntil;
 using testing::TScriptedPrompt;
+
+const char* const kIllegalName =
+    "Error hostname! Hostname contains illegal characters. \rOnly a-z, 0-9, \".\" and \"-\" "
+    "allowed. \"-\" ist NOT allowed as first character!";
+const char* const kNameTooLong =
+    "Hostname too long, only 64 characters allowed!\rHostname is reset to initial value.";
 
 struct TRow {
   std::string Type = "X5";
@@ -38,10 +51,30 @@ struct TRow {
   int EthProtocol = -1;
 };
 
-void LeaveField(QWidget* w) {
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+void LeaveField(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason) {
+  QFocusEvent out(QEvent::FocusOut, reason);
   QCoreApplication::sendEvent(w, &out);
 }
+
+// Records like TScriptedPrompt; with ShowsBox it also puts up a real modal
+// box for each message, which takes the focus from the window as the
+// program's own boxes do.
+class TBoxShowingPrompt : public TScriptedPrompt {
+ public:
+  bool ShowsBox = false;
+  bool BoxTookFocus = false;
+
+  void Message(const std::string& text) override {
+    TScriptedPrompt::Message(text);
+    if (!ShowsBox) return;
+    QMessageBox box(QMessageBox::Information, "", QString::fromStdString(text));
+    testing::WhenModal(&box, [this, &box] {
+      BoxTookFocus = box.isActiveWindow();
+      box.accept();
+    });
+    box.exec();
+  }
+};
 
 QStringList Entries(const QComboBox* box) {
   QStringList out;
@@ -53,10 +86,17 @@ class Editor : public ::testing::Test {
  protected:
   TDeviceTable table;
   shell::TMainState state;
-  TScriptedPrompt prompt;
+  TBoxShowingPrompt prompt;
   TParameterEditor editor{table, state, prompt};
 
   void SetUp() override { editor.FormCreate(); }
+
+  // The editor as the active window, so that focus moves as it does for a user.
+  bool ShowActive() {
+    editor.show();
+    editor.activateWindow();
+    return PumpUntil([&] { return editor.isActiveWindow(); });
+  }
 
   void Show(const TRow& r) {
     table.Empty();
@@ -200,9 +240,7 @@ TEST_F(Editor, ZeroAddressOrMaskIsReportedOnlyWithoutDhcp) {
 }
 
 TEST_F(Editor, HostNamesAreCheckedWhenLeft) {
-  const std::string illegal =
-      "Error hostname! Hostname contains illegal characters. \rOnly a-z, 0-9, \".\" and \"-\" "
-      "allowed. \"-\" ist NOT allowed as first character!";
+  const std::string illegal = kIllegalName;
   const struct {
     const char* typed;
     std::string message;  // empty: passes
@@ -235,6 +273,113 @@ TEST_F(Editor, HostNamesAreCheckedWhenLeft) {
   }
 }
 
+// Each field with a value its exit check refuses, and what the field holds
+// once the check has spoken.
+struct TExitCase {
+  const char* field;
+  bool wmx;
+  const char* typed;
+  std::string message;
+  const char* afterCheck;
+};
+
+void SetFieldText(QWidget* w, const QString& text) {
+  if (auto* spin = qobject_cast<QSpinBox*>(w)) spin->setValue(text.toInt());
+  if (auto* line = qobject_cast<QLineEdit*>(w)) line->setText(text);
+}
+
+QString FieldText(const QWidget* w) {
+  if (auto* spin = qobject_cast<const QSpinBox*>(w)) return QString::number(spin->value());
+  return qobject_cast<const QLineEdit*>(w)->text();
+}
+
+TEST_F(Editor, ExitChecksRunOnlyWhenTheFocusMovesToAnotherControl) {
+  const TExitCase fields[] = {
+      {"ED_IpAdr", false, "0.0.0.0",
+       "Error IP-Address! 0.0.0.0 is NOT a valid address. Please change it!", "0.0.0.0"},
+      {"ED_NetMask", false, "0.0.0.0",
+       "Error netmask! 0.0.0.0 is NOT a valid mask. Please change it!", "0.0.0.0"},
+      {"SE_Localport", false, "80", "Error local port! Valid values are between 1024 and 65535.",
+       "10001"},
+      {"ED_HostName", true, "Ab", kIllegalName, "press-7"},
+  };
+  const struct {
+    Qt::FocusReason reason;
+    bool leaves;
+  } reasons[] = {
+      {Qt::TabFocusReason, true},      {Qt::BacktabFocusReason, true},
+      {Qt::MouseFocusReason, true},    {Qt::ShortcutFocusReason, true},
+      {Qt::OtherFocusReason, true},    {Qt::PopupFocusReason, false},
+      {Qt::MenuBarFocusReason, false}, {Qt::ActiveWindowFocusReason, false},
+  };
+  for (const TExitCase& f : fields) {
+    for (const auto& r : reasons) {
+      SCOPED_TRACE(std::string(f.field) + " reason " + std::to_string(r.reason));
+      Show(f.wmx ? Wmx() : TRow{});
+      QWidget* w = editor.findChild<QWidget*>(f.field);
+      ASSERT_NE(w, nullptr);
+      SetFieldText(w, f.typed);
+      prompt.Shown.clear();
+      LeaveField(w, r.reason);
+      if (r.leaves) {
+        EXPECT_EQ(prompt.Shown, std::vector<std::string>{f.message});
+        EXPECT_EQ(FieldText(w).toStdString(), f.afterCheck);
+      } else {
+        EXPECT_TRUE(prompt.Shown.empty());
+        EXPECT_EQ(FieldText(w).toStdString(), f.typed) << "the half-typed value is kept";
+      }
+    }
+  }
+}
+
+TEST_F(Editor, AMenuOpenedWhileTypingKeepsTheNameAndTabStillChecksIt) {
+  Show(Wmx());
+  ASSERT_TRUE(ShowActive());
+  editor.ED_HostName->setFocus(Qt::MouseFocusReason);
+  editor.ED_HostName->selectAll();
+  QTest::keyClicks(editor.ED_HostName, "Ab");
+
+  QMenu menu(&editor);
+  menu.addAction("&Search");
+  menu.popup(editor.mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(PumpUntil([&] { return menu.isVisible(); }));
+  menu.close();
+  ASSERT_TRUE(PumpUntil([&] { return editor.ED_HostName->hasFocus(); }));
+  EXPECT_TRUE(prompt.Shown.empty());
+  EXPECT_EQ(editor.ED_HostName->text().toStdString(), "Ab");
+
+  QTest::keyClick(editor.ED_HostName, Qt::Key_Tab);
+  EXPECT_FALSE(editor.ED_HostName->hasFocus());
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{kIllegalName});
+  EXPECT_EQ(editor.ED_HostName->text(), "press-7");
+}
+
+// A search that ends while the cursor is in the host name loads an XPort row, which
+// hides the field: the user left nothing, so nothing is judged.
+TEST_F(Editor, AFieldTheEditorHidesIsNotLeftByTheUser) {
+  Show(Wmx());
+  ASSERT_TRUE(ShowActive());
+  editor.ED_HostName->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(PumpUntil([&] { return editor.ED_HostName->hasFocus(); }));
+  Show(TRow());
+  EXPECT_TRUE(editor.ED_HostName->isHidden());
+  EXPECT_FALSE(editor.ED_HostName->hasFocus());
+  EXPECT_TRUE(prompt.Shown.empty());
+}
+
+TEST_F(Editor, PastingAnOverlongHostNameGivesOneMessage) {
+  Show(Wmx());
+  ASSERT_TRUE(ShowActive());
+  editor.ED_HostName->setFocus(Qt::MouseFocusReason);
+  editor.ED_HostName->selectAll();
+  prompt.ShowsBox = true;
+  QGuiApplication::clipboard()->setText(QString(65, 'a'));
+  QTest::keySequence(editor.ED_HostName, QKeySequence::Paste);
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{kNameTooLong});
+  EXPECT_TRUE(prompt.BoxTookFocus);
+  EXPECT_EQ(editor.ED_HostName->text(), "press-7");
+}
+
 TEST_F(Editor, HostNameOver64CharactersIsResetAtOnce) {
   Show(Wmx());
   editor.ED_HostName->setText(QString(64, 'a'));
@@ -258,6 +403,37 @@ TEST_F(Editor, AddressFieldsReadPartByPart) {
   for (const auto& c : cases) {
     editor.ED_Gateway->setText(c.text);
     EXPECT_EQ(editor.AddressText(TAddressField::Gateway), c.read) << c.text;
+  }
+}
+
+// Typing an octet above 255 is refused keystroke by keystroke, so the text
+// left in a field is the address the update sequences write.
+struct TTypedAddress {
+  const char* typed;
+  const char* shown;
+};
+const TTypedAddress kTypedAddresses[] = {
+    {"192.168.1.256", "192.168.1.25"}, {"300.1.2.3", "30.1.2.3"},
+    {"10.0.260.1", "10.0.26.1"},       {"255.255.255.255", "255.255.255.255"},
+    {"249.199.99.9", "249.199.99.9"},  {"1.2.3.4.5", "1.2.3.45"},
+};
+
+TEST_F(Editor, TypedAddressesShowWhatIsWritten) {
+  Show(TRow{});
+  const std::pair<TAddressField, TIpAddressEdit*> fields[] = {
+      {TAddressField::IpAdr, editor.ED_IpAdr},
+      {TAddressField::NetMask, editor.ED_NetMask},
+      {TAddressField::Gateway, editor.ED_Gateway},
+      {TAddressField::RemoteHost, editor.ED_RemoteHost}};
+  for (const auto& [field, edit] : fields) {
+    for (const TTypedAddress& c : kTypedAddresses) {
+      SCOPED_TRACE(edit->objectName().toStdString() + " " + c.typed);
+      edit->clear();
+      QTest::keyClicks(edit, c.typed);
+      EXPECT_EQ(edit->text().toStdString(), c.shown);
+      EXPECT_EQ(editor.AddressText(field), c.shown);
+      EXPECT_EQ(DottedAddress(editor.AddressOctets(field)), c.shown);
+    }
   }
 }
 

@@ -23,4 +23,19 @@ inline void WhenModal(QDialog* dialog, std::function<void()> act) {
   poll->start();
 }
 
+// The same for a box the code under test makes for itself: acts on the next
+// modal widget that is up, whichever it is.
+inline void WhenNextModal(std::function<void(QWidget*)> act) {
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, qApp, [poll, act = std::move(act)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    act(modal);
+  });
+  poll->start();
+}
+
 }  // namespace trelvix::testing

@@ -10,10 +10,16 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "shell/AdapterSelection.h"
+#include "support/ScriptedPrompt.h"
+#include "support/ShellSeams.h"
 
 namespace trelvix::shell {
 
@@ -174,6 +180,13 @@ class FakeIfAddrs {
   std::deque<Node> nodes_;
 };
 
+// The network-card test for a fixed set of names.
+TNetworkCardTest CardsNamed(std::set<std::string> names) {
+  return [names = std::move(names)](const std::string& name) { return names.contains(name); };
+}
+
+const TNetworkCardTest kTypicalCards = CardsNamed({"eth0", "wlan0"});
+
 // getifaddrs gives every link entry first, then the IPv4 and then the IPv6 entries.
 FakeIfAddrs TypicalMachine() {
   FakeIfAddrs fake;
@@ -193,10 +206,13 @@ FakeIfAddrs TypicalMachine() {
 TEST(LinuxAdapterListing, GroupsEntriesByInterfaceInOrderOfFirstAppearance) {
   FakeIfAddrs fake = TypicalMachine();
   std::vector<std::string> looked_up;
-  const TAdapterListing listing = ListingFromIfAddrs(fake.Head(), [&](const std::string& name) {
-    looked_up.push_back(name);
-    return name == "ppp0" ? 7 : -99;
-  });
+  const TAdapterListing listing = ListingFromIfAddrs(
+      fake.Head(),
+      [&](const std::string& name) {
+        looked_up.push_back(name);
+        return name == "ppp0" ? 7 : -99;
+      },
+      kTypicalCards);
 
   const std::vector<TAdapterInfo> expected = {
       {"eth0",
@@ -215,7 +231,8 @@ TEST(LinuxAdapterListing, GroupsEntriesByInterfaceInOrderOfFirstAppearance) {
 
 TEST(LinuxAdapterListing, RowsRepeatAdapterDataForEachAddress) {
   FakeIfAddrs fake = TypicalMachine();
-  const auto rows = AdapterRows(ListingFromIfAddrs(fake.Head(), [](auto&) { return 7; }));
+  const auto rows = AdapterRows(ListingFromIfAddrs(
+      fake.Head(), [](auto&) { return 7; }, kTypicalCards));
   const std::vector<TAdapterRow> expected = {
       {"eth0", "192.168.1.20", "255.255.255.0", "2", "00-1A-2B-3C-4D-5E"},
       {"eth0", "10.0.0.5", "255.0.0.0", "2", "00-1A-2B-3C-4D-5E"},
@@ -223,7 +240,9 @@ TEST(LinuxAdapterListing, RowsRepeatAdapterDataForEachAddress) {
       {"ppp0", "10.64.0.1", "0.0.0.0", "7", "00-00-00-00-00-00"},
   };
   EXPECT_EQ(rows, expected);
-  EXPECT_TRUE(ListingMessages(ListingFromIfAddrs(fake.Head(), [](auto&) { return 7; })).empty());
+  EXPECT_TRUE(ListingMessages(ListingFromIfAddrs(
+                                  fake.Head(), [](auto&) { return 7; }, kTypicalCards))
+                  .empty());
 }
 
 TEST(LinuxAdapterListing, NothingToChooseIsReportedAsProblemAndEmpty) {
@@ -240,12 +259,93 @@ TEST(LinuxAdapterListing, NothingToChooseIsReportedAsProblemAndEmpty) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TAdapterListing listing = ListingFromIfAddrs(c.fake.Head(), [](auto&) { return 9; });
+    const TAdapterListing listing = ListingFromIfAddrs(
+        c.fake.Head(), [](auto&) { return 9; }, kTypicalCards);
     EXPECT_TRUE(listing.Problem);
     EXPECT_TRUE(listing.Adapters.empty());
     EXPECT_EQ(ListingMessages(listing),
               (std::vector<std::string_view>{kProblemFindingAdapters, kNoAdaptersFound}));
   }
+}
+
+// An ordinary Linux PC: one card in use, an unplugged one, and the interfaces that
+// bridges, containers, virtual machines and VPNs leave behind.
+TEST(LinuxAdapterListing, AnInterfaceWithoutIpv4IsListedOnlyWhenItIsANetworkCard) {
+  struct Interface {
+    const char* name;
+    bool card;
+    const char* ipv4;  // nullptr: none
+    bool listed;
+  };
+  const Interface interfaces[] = {
+      {"enp3s0", true, "192.168.1.20", true},
+      {"enp4s0", true, nullptr, true},  // unplugged, as Windows lists it
+      {"br0", false, nullptr, false},
+      {"docker0", false, "172.17.0.1", true},
+      {"veth1c2d3e", false, nullptr, false},
+      {"virbr0-nic", false, nullptr, false},
+      {"wg0", false, "10.8.0.2", true},
+      {"vxlan42", false, nullptr, false},
+  };
+  FakeIfAddrs fake;
+  std::set<std::string> cards;
+  std::vector<std::string> expected;
+  std::uint8_t index = 2;
+  for (const Interface& i : interfaces) {
+    fake.Link(i.name, {0x02, 0, 0, 0, 0, index}, index);
+    ++index;
+    if (i.card) cards.insert(i.name);
+    if (i.listed) expected.push_back(i.name);
+  }
+  for (const Interface& i : interfaces) {
+    if (i.ipv4) fake.Inet(i.name, i.ipv4, "255.255.0.0");
+  }
+  std::vector<std::string> asked;
+  const TAdapterListing listing = ListingFromIfAddrs(
+      fake.Head(), [](auto&) { return -1; },
+      [&](const std::string& name) {
+        asked.push_back(name);
+        return cards.contains(name);
+      });
+
+  std::vector<std::string> listed;
+  for (const TAdapterInfo& a : listing.Adapters) listed.push_back(a.Description);
+  ASSERT_EQ(listed, expected);
+  EXPECT_EQ(listing.Adapters[1].IpAddressList,
+            (std::vector<TIpAddressEntry>{{"0.0.0.0", "0.0.0.0"}}));
+  // An interface with an address is listed whatever stands behind it.
+  EXPECT_EQ(asked,
+            (std::vector<std::string>{"enp4s0", "br0", "veth1c2d3e", "virbr0-nic", "vxlan42"}));
+}
+
+class TCountingChooser : public TAdapterChooser {
+ public:
+  int Calls = 0;
+  std::optional<std::size_t> Choose(const std::vector<TAdapterRow>&) override {
+    ++Calls;
+    return std::nullopt;
+  }
+};
+
+TEST(LinuxAdapterListing, APcWithOneUsableAdapterStartsWithoutTheDialog) {
+  FakeIfAddrs fake;
+  fake.Link("eth0", {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}, 2)
+      .Link("docker0", {0x02, 0x42, 0, 0, 0, 1}, 3)
+      .Link("veth7f0a1b", {0x02, 0x42, 0, 0, 0, 2}, 4)
+      .Link("br-5a6b7c", {0x02, 0x42, 0, 0, 0, 3}, 5)
+      .Inet("eth0", "192.168.1.20", "255.255.255.0");
+  testing::TFixedLister lister;
+  lister.Listing = ListingFromIfAddrs(
+      fake.Head(), [](auto&) { return -1; }, CardsNamed({"eth0"}));
+  testing::TScriptedPrompt prompt;
+  TCountingChooser chooser;
+  TAdapterChoice choice;
+
+  ASSERT_TRUE(ExecuteAdapterSelection(lister, prompt, chooser, choice));
+  EXPECT_EQ(chooser.Calls, 0);
+  EXPECT_TRUE(prompt.Shown.empty());
+  EXPECT_EQ(choice.IpAdr, "192.168.1.20");
+  EXPECT_EQ(choice.AdapterIndex, 2);
 }
 
 std::set<std::string> LoopbackNames() {
@@ -278,6 +378,10 @@ TEST(PlatformAdapterLister, ListsWellFormedNonLoopbackRows) {
     EXPECT_EQ(IpAddrToString(StringToIpAddr(row.IpAdr)), row.IpAdr);
     EXPECT_EQ(IpAddrToString(StringToIpAddr(row.NetMask)), row.NetMask);
     EXPECT_GT(std::stoi(row.Index), 0);
+    if (row.IpAdr == "0.0.0.0") {
+      EXPECT_TRUE(std::filesystem::exists("/sys/class/net/" + row.Description + "/device"))
+          << "only a network card is offered without an address";
+    }
   }
 }
 
