@@ -29,6 +29,7 @@
 #include "shell/GradientProgressBar.h"
 #include "shell/ProgramSequences.h"
 #include "shell/SplashFrm.h"
+#include "shell/WindowOnScreen.h"
 
 namespace trelvix::shell {
 namespace {
@@ -145,6 +146,9 @@ void TMainFrm::RestoreLayout() {
   } else {
     move(411, 386);
   }
+  // Both the design-time spot and a placement saved under another monitor
+  // set-up can leave the editor and Apply below the edge of a smaller screen.
+  KeepOnScreen(*this);
   if (settings.contains("Columns")) {
     DG_DeviceList->horizontalHeader()->restoreState(settings.value("Columns").toByteArray());
   }
