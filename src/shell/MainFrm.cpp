@@ -27,6 +27,7 @@
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/DatagramSender.h"
 #include "shell/GradientProgressBar.h"
+#include "shell/GridColumnWidths.h"
 #include "shell/ProgramSequences.h"
 #include "shell/SplashFrm.h"
 #include "shell/WindowOnScreen.h"
@@ -106,9 +107,7 @@ void TMainFrm::showEvent(QShowEvent* event) {
 }
 
 void TMainFrm::FormShow() {
-  for (int c = 0; c < devices::kDeviceColumnCount; ++c) {
-    DG_DeviceList->setColumnWidth(c, devices::kDeviceColumns[static_cast<size_t>(c)].DefaultWidth);
-  }
+  SetStartColumnWidths(*DG_DeviceList);
   if (!FAdapterDlg->Execute(*FSeams.Adapters, *FSeams.Prompt)) {
     // Quit once the event loop runs; a quit before it starts would be lost.
     FTerminated = true;
