@@ -4,9 +4,9 @@
 # Trelvix exits (or this script is interrupted). Needs root.
 #
 #   scripts/demo.sh BUILD_DIR [--screenshot FILE [ADDRESS]]
-# With --screenshot, Trelvix runs under a virtual X server, searches, selects
-# the row of ADDRESS (or the first), saves a picture of its main window to
-# FILE and ends.
+# With --screenshot, Trelvix runs under a virtual X server with a common
+# laptop's 1366 x 768 screen, searches, selects the row of ADDRESS (or the
+# first), saves a picture of that screen to FILE and ends.
 set -euo pipefail
 
 build=${1:?usage: demo.sh BUILD_DIR [--screenshot FILE]}
@@ -89,7 +89,7 @@ Demo segment is up: the PC side is namespace $pc (192.168.1.10/24).
 Starting Trelvix there; the segment goes when it exits.
 TXT
 if [ -n "$shot" ]; then
-  ip netns exec "$pc" xvfb-run -a -s "-screen 0 1280x800x24" "$trelvix" --screenshot "$shot" $select
+  ip netns exec "$pc" xvfb-run -a -s "-screen 0 1366x768x24" "$trelvix" --screenshot "$shot" $select
   echo "Screenshot: $shot"
   exit 0
 fi

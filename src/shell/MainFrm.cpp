@@ -27,8 +27,10 @@
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/DatagramSender.h"
 #include "shell/GradientProgressBar.h"
+#include "shell/GridColumnWidths.h"
 #include "shell/ProgramSequences.h"
 #include "shell/SplashFrm.h"
+#include "shell/WindowOnScreen.h"
 
 namespace trelvix::shell {
 namespace {
@@ -105,9 +107,7 @@ void TMainFrm::showEvent(QShowEvent* event) {
 }
 
 void TMainFrm::FormShow() {
-  for (int c = 0; c < devices::kDeviceColumnCount; ++c) {
-    DG_DeviceList->setColumnWidth(c, devices::kDeviceColumns[static_cast<size_t>(c)].DefaultWidth);
-  }
+  SetStartColumnWidths(*DG_DeviceList);
   if (!FAdapterDlg->Execute(*FSeams.Adapters, *FSeams.Prompt)) {
     // Quit once the event loop runs; a quit before it starts would be lost.
     FTerminated = true;
@@ -145,6 +145,9 @@ void TMainFrm::RestoreLayout() {
   } else {
     move(411, 386);
   }
+  // Both the design-time spot and a placement saved under another monitor
+  // set-up can leave the editor and Apply below the edge of a smaller screen.
+  KeepOnScreen(*this);
   if (settings.contains("Columns")) {
     DG_DeviceList->horizontalHeader()->restoreState(settings.value("Columns").toByteArray());
   }

@@ -3,9 +3,11 @@
 //
 // One option, for documentation and review: --screenshot FILE [ADDRESS]
 // waits until the first search has ended, selects the row of ADDRESS (the
-// first row without one), saves a picture of the main window and ends.
+// first row without one), saves a picture of the screen with the main window
+// on it and ends.
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 
@@ -40,7 +42,9 @@ int main(int argc, char** argv) {
       poll.stop();
       if (!address.empty()) window.MD_XPort.Locate(address);
       QTimer::singleShot(300, &window, [&window, file] {
-        QCoreApplication::exit(window.grab().save(file) ? 0 : 1);
+        // The whole screen, as the technician sees it: a picture of the widget
+        // alone would look complete even with Apply below the screen's edge.
+        QCoreApplication::exit(window.screen()->grabWindow(0).save(file) ? 0 : 1);
       });
     });
     poll.start(250);

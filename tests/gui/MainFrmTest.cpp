@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "devices/DeviceListModel.h"
@@ -22,6 +23,7 @@
 #include "shell/AdapterAuswahlDlg.h"
 #include "shell/DesktopOpener.h"
 #include "shell/GradientProgressBar.h"
+#include "shell/GridColumnWidths.h"
 #include "shell/MainFrm.h"
 #include "shell/QtPrompt.h"
 #include "shell/SplashFrm.h"
@@ -402,9 +404,47 @@ TEST_F(MainWindow, ColumnOrderPersistsAndWidthsAreResetAtEveryStart) {
   QHeaderView* header = w.DG_DeviceList->horizontalHeader();
   EXPECT_EQ(header->visualIndex(0), 3) << "the moved column stays where it was put";
   for (int c = 0; c < devices::kDeviceColumnCount; ++c) {
-    EXPECT_EQ(header->sectionSize(c), devices::kDeviceColumns[static_cast<size_t>(c)].DefaultWidth)
-        << c;
+    const int fixed = devices::kDeviceColumns[static_cast<size_t>(c)].DefaultWidth;
+    EXPECT_EQ(header->sectionSize(c), std::max(fixed, NeededColumnWidth(*w.DG_DeviceList, c))) << c;
   }
+}
+
+// Rows as a search on a 192.168.177.x segment lists them, in whatever font the
+// desktop has: no title, address, netmask, MAC address or state may be cut.
+TEST_F(MainWindow, ColumnsShowTitlesAndContentsUncutInTheDesktopFont) {
+  const QFont desktop = QApplication::font();
+  for (int points : {7, 9, 14}) {
+    SCOPED_TRACE(points);
+    QFont font = desktop;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    TMainFrm& w = Open();
+    auto& t = w.MD_XPort;
+    t.Append();
+    t.SetString(devices::TField::IpAdr, "192.168.177.221");
+    t.SetString(devices::TField::State, "Unreachable");
+    t.SetString(devices::TField::StoredIP, "192.168.177.221");
+    t.SetString(devices::TField::Netmask, "255.255.255.0");
+    t.SetString(devices::TField::Gateway, "192.168.177.254");
+    t.SetString(devices::TField::MACAddress, "00-20-4A-0B-1C-2D");
+    t.SetString(devices::TField::Version, "06.05");
+    t.SetString(devices::TField::ExtVersion, "WMX-Addr.: 192.168.177.221");
+    t.SetString(devices::TField::Type, "WMX-200");
+    t.SetInteger(devices::TField::LocalPort, 10001);
+    t.SetString(devices::TField::RemoteHost, "192.168.177.100");
+    t.Post();
+    QAbstractItemView* grid = w.DG_DeviceList;
+    QHeaderView* header = w.DG_DeviceList->horizontalHeader();
+    for (int c = 0; c < devices::kDeviceColumnCount; ++c) {
+      SCOPED_TRACE(devices::kDeviceColumns[static_cast<size_t>(c)].Title.data());
+      EXPECT_LE(header->sectionSizeHint(c), header->sectionSize(c)) << "title cut";
+      EXPECT_LE(grid->sizeHintForColumn(c), header->sectionSize(c)) << "content cut";
+      EXPECT_GE(header->sectionSize(c),
+                devices::kDeviceColumns[static_cast<size_t>(c)].DefaultWidth);
+    }
+    window.reset();
+  }
+  QApplication::setFont(desktop);
 }
 
 TEST(Splash, StaysOpaqueThenFadesAndFreesItself) {
