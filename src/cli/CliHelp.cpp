@@ -25,7 +25,9 @@ constexpr const char* kExitText =
     "  0  the command did what was asked\n"
     "  1  a controller or the platform refused or did not answer, or a\n"
     "     confirmation was answered with anything but y/yes (the message says which)\n"
-    "  2  usage error, or no controller TARGET in the table\n";
+    "  2  usage error, or no controller TARGET in the table\n"
+    "Every command gives up with exit code 1 when it has not ended after\n"
+    "--timeout SECONDS (600 unless given).\n";
 
 constexpr const char* kOverview =
     "trelvix-cli: find and configure the network controllers on this PC's Ethernet\n"

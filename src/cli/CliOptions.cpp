@@ -131,6 +131,19 @@ const std::map<std::string, TOptionRule>& Rules() {
           }
           return std::nullopt;
         }}},
+      {"--timeout",
+       {{C::Adapters, C::Search, C::Set, C::FactoryDefaults, C::TempIp},
+        true,
+        [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
+          int seconds = 0;
+          const char* end = v.data() + v.size();
+          auto [ptr, ec] = std::from_chars(v.data(), end, seconds);
+          if (v.empty() || ec != std::errc() || ptr != end || seconds < 1 || seconds > 86400) {
+            return "--timeout needs a number of seconds 1..86400, not '" + v + "'";
+          }
+          o.TimeoutSeconds = seconds;
+          return std::nullopt;
+        }}},
       {"--yes",
        {{C::Set, C::FactoryDefaults},
         false,

@@ -31,6 +31,9 @@ struct TEditOptions {
   }
 };
 
+// A command that has not ended after this long gives up (exit code 1).
+inline constexpr int kDefaultTimeoutSeconds = 600;
+
 struct TCliOptions {
   TCommand Command = TCommand::Help;
   // With Help: the command whose help was asked for; none for the overview.
@@ -42,6 +45,7 @@ struct TCliOptions {
   std::string Ip;      // temp-ip
   TEditOptions Edits;
   bool Yes = false;
+  int TimeoutSeconds = kDefaultTimeoutSeconds;
 };
 
 struct TUsageError {

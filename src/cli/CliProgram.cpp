@@ -4,6 +4,7 @@
 
 #include "cli/AdapterPick.h"
 #include "cli/CommandRunner.h"
+#include "cli/Deadline.h"
 #include "cli/DeviceListFormats.h"
 #include "cli/ExitCodes.h"
 #include "devices/HelperArpCache.h"
@@ -13,6 +14,11 @@ namespace trelvix::cli {
 
 int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream& out,
                   std::istream& in) {
+  const TDeadline deadline(std::chrono::seconds(options.TimeoutSeconds),
+                           "trelvix-cli: no result after " +
+                               std::to_string(options.TimeoutSeconds) +
+                               " s (--timeout); giving up.",
+                           kExitRefused);
   const shell::TAdapterListing listing = shell::MakePlatformAdapterLister()->List();
   if (listing.Problem) err.Line(std::string(shell::kProblemFindingAdapters));
   const std::vector<shell::TAdapterRow> rows = shell::AdapterRows(listing);

@@ -5,7 +5,9 @@
 namespace trelvix::devices {
 
 std::string TrimBlanks(const std::string& text) {
-  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  // Only the blank: the name is sent as typed, so a tab or a line break around it
+  // must meet the rules like any other character instead of passing unseen.
+  auto isBlank = [](char c) { return c == ' '; };
   std::size_t first = 0;
   std::size_t last = text.size();
   while (first < last && isBlank(text[first])) ++first;

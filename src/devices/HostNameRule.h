@@ -20,7 +20,7 @@ inline constexpr const char* kHostNameFieldTooLong =
 // not count), or nothing when it passes.
 std::optional<std::string> HostNameError(const std::string& typed);
 
-// Leading and trailing characters up to the blank removed, as the checks see a text.
+// Leading and trailing blanks (spaces) removed, as the checks see a text.
 std::string TrimBlanks(const std::string& text);
 
 }  // namespace trelvix::devices

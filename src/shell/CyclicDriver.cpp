@@ -43,17 +43,34 @@ void TCyclicDriver::CountWaitsDown() {
 }
 
 void TCyclicDriver::RunSteps() {
-  try {
-    FHooks.BCSearchStep();
-    FHooks.BCUpdateStep();
-    FHooks.BCDefaultStep();
-    FHooks.XPortSearchStep();
-    FHooks.XPortUpdateStep();
-    FHooks.XPortDefaultsStep();
-  } catch (const std::exception& e) {
-    FView.SetStatusText(std::string("Network-Error: ") + e.what());
-  } catch (...) {
-    FView.SetStatusText("Network-Error: unknown error");
+  struct TStep {
+    void (TSequenceHooks::*Run)();
+    int TMainState::*Zustand;
+  };
+  static constexpr TStep kSteps[] = {
+      {&TSequenceHooks::BCSearchStep, &TMainState::BCSearchZustand},
+      {&TSequenceHooks::BCUpdateStep, &TMainState::BCUpdateZustand},
+      {&TSequenceHooks::BCDefaultStep, &TMainState::BCDefaultZustand},
+      {&TSequenceHooks::XPortSearchStep, &TMainState::FSearchZustand},
+      {&TSequenceHooks::XPortUpdateStep, &TMainState::UpdateZustand},
+      {&TSequenceHooks::XPortDefaultsStep, &TMainState::DefaultZustand},
+  };
+  for (const TStep& step : kSteps) {
+    std::string error;
+    try {
+      (FHooks.*step.Run)();
+      continue;
+    } catch (const std::exception& e) {
+      error = e.what();
+    } catch (...) {
+      error = "unknown error";
+    }
+    // A step that raised would raise again at every tick and keep the program busy
+    // for good: the error ends its sequence, and the tick.
+    FState.*step.Zustand = 0;
+    FState.EndWrite(TWriteOutcome::Refused);
+    FView.SetStatusText("Network-Error: " + error);
+    return;
   }
 }
 

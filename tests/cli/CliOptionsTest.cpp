@@ -62,6 +62,17 @@ TEST(CliOptions, ReadsEachCommandWithItsOptions) {
   EXPECT_EQ(temp.Ip, "10.0.0.50");
 
   EXPECT_EQ(Parsed({"adapters"}).Command, TCommand::Adapters);
+
+  // Every command has a deadline; --timeout moves it.
+  EXPECT_EQ(Parsed({"search"}).TimeoutSeconds, 600);
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"adapters", "--timeout", "5"},
+           {"search", "--timeout=5"},
+           {"set", "10.0.0.20", "--port", "10002", "--timeout", "5"},
+           {"factory-defaults", "10.0.0.20", "--timeout", "5"},
+           {"temp-ip", "00-20-4a-aa-bb-09", "10.0.0.50", "--timeout", "5"}}) {
+    EXPECT_EQ(Parsed(args).TimeoutSeconds, 5) << args[0];
+  }
 }
 
 TEST(CliOptions, HelpForTheProgramAndForEachCommand) {
@@ -103,6 +114,10 @@ TEST(CliOptions, RefusesWhatNoCommandTakes) {
       {{"factory-defaults", "10.0.0.20", "--port", "1"}, "factory-defaults takes no --port"},
       {{"temp-ip", "00-20-4A-AA-BB-09"}, "missing argument"},
       {{"temp-ip", "00-20-4A-AA-BB-09", "10.0.0"}, "temp-ip needs an IPv4 address"},
+      {{"search", "--timeout", "0"}, "--timeout needs a number of seconds 1..86400, not '0'"},
+      {{"search", "--timeout", "1.5"}, "--timeout needs a number of seconds"},
+      {{"search", "--timeout", "86401"}, "--timeout needs a number of seconds"},
+      {{"search", "--timeout"}, "--timeout needs a value"},
   };
   for (const auto& c : cases) {
     auto result = ParseCliOptions(c.Args);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -354,6 +355,38 @@ TEST(CliUsage, ErrorsExitTwo) {
   const TCliRun named = Cli(*segment, {"search", "--adapter", segment->PcAddress()});
   EXPECT_EQ(named.ExitCode, 0) << named.Err;
   EXPECT_NE(named.Out.find(p + "40"), std::string::npos) << named.Out;
+}
+
+// A name with tabs around it once passed the check, outgrew the request and kept
+// the program busy for good; it is refused before anything is sent.
+TEST(CliSet, AHostNameWithTabsAroundItIsRefusedBeforeAnythingIsSent) {
+  auto hosts = Controllers({kXPort20, kWmx40});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string tabs(25, '\t');
+  const TCliRun run =
+      Cli(*segment, {"set", segment->Prefix() + ".40", "--hostname", tabs + "abc" + tabs, "--yes"});
+  EXPECT_EQ(run.ExitCode, 2) << run.Err;
+  // The tabs count as the characters they are.
+  EXPECT_NE(run.Err.find("Error hostname! Hostname is only allowed to be max. 15 characters long."),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("--hostname is not taken"), std::string::npos) << run.Err;
+  EXPECT_TRUE(Requests(*segment, "writecfg").empty());
+}
+
+TEST(CliDeadline, ACommandThatRunsOutOfTimeExitsOneAndSaysSo) {
+  auto hosts = Controllers({kXPort20});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  // A search takes several seconds; one is not enough.
+  const auto start = std::chrono::steady_clock::now();
+  const TCliRun run = Cli(*segment, {"search", "--timeout", "1"});
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(run.ExitCode, 1) << run.Err;
+  EXPECT_NE(run.Err.find("trelvix-cli: no result after 1 s (--timeout); giving up."),
+            std::string::npos)
+      << run.Err;
+  EXPECT_TRUE(run.Out.empty()) << "no table from a search that did not end";
+  EXPECT_LT(took, std::chrono::seconds(4)) << "it gave up instead of finishing the search";
 }
 
 }  // namespace

@@ -257,6 +257,10 @@ TEST_F(Editor, HostNamesAreCheckedWhenLeft) {
        "Error hostname! Hostname is only allowed to be max. 15 characters long."},
       {"", "Error hostname! Hostname must not be empty or just blanks."},
       {"   ", "Error hostname! Hostname must not be empty or just blanks."},
+      // Only blanks are trimmed: the name is sent as typed, so nothing else may pass unseen.
+      {"\t\tabc\t\t", illegal},
+      {"abc\n", illegal},
+      {"\t", illegal},
   };
   for (const auto& c : cases) {
     Show(Wmx());

@@ -87,6 +87,23 @@ TEST(BroadcastFrame, FrameLayoutAndBufferLimit) {
   EXPECT_THROW(BuildFrame(kPcMac, "", std::string(87, 'x'), 100), EFrameTooLong);
 }
 
+// Whatever the editor lets through fits the write request's buffer: the longest
+// addresses and port, every protocol, and a 64-character name of blanks around a
+// name the host-name rules accept.
+TEST(BroadcastFrame, TheLargestWriteTheEditorAcceptsFitsItsBuffer) {
+  TFakeEditor editor;
+  for (auto field : {TAddressField::IpAdr, TAddressField::NetMask, TAddressField::Gateway,
+                     TAddressField::RemoteHost}) {
+    editor.Addresses[field] = {255, 255, 255, 255};
+  }
+  editor.Port = 65535;
+  editor.ProtocolVisible = true;
+  editor.Protocol = 2;
+  editor.HostName = std::string(24, ' ') + "abcdefghijklmno" + std::string(25, ' ');
+  ASSERT_EQ(editor.HostName.size(), 64u);
+  EXPECT_NO_THROW(BuildFrame(kPcMac, "00-1A-2B-3C-4D-5E", WriteCfgJson(65534, editor), 300));
+}
+
 TBytes Reply(const std::string& receiver, const std::string& json, bool bom = false) {
   TBytes frame{0x02, 0x00, 0x50, 0xC2, 0x00, 0x00, 0x40};
   for (auto b : MacStrToBytes(receiver)) frame.push_back(b);

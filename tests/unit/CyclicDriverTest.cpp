@@ -51,6 +51,40 @@ TEST_F(Driver, StepThatThrowsEndsTheTickAndShowsNetworkError) {
   EXPECT_EQ(view.Status, "Network-Error: socket gone") << "kept until the user clears it";
 }
 
+// A step that raises would raise at every tick: the error ends its own sequence, so
+// the program becomes idle again, and a write it was running counts as refused.
+TEST_F(Driver, AStepThatRaisesEndsItsOwnSequenceOnly) {
+  const struct {
+    const char* Step;
+    int TMainState::*Zustand;
+  } cases[] = {
+      {"BCSearchStep", &TMainState::BCSearchZustand},
+      {"BCUpdateStep", &TMainState::BCUpdateZustand},
+      {"BCDefaultStep", &TMainState::BCDefaultZustand},
+      {"XPortSearchStep", &TMainState::FSearchZustand},
+      {"XPortUpdateStep", &TMainState::UpdateZustand},
+      {"XPortDefaultsStep", &TMainState::DefaultZustand},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Step);
+    TMainState s;
+    s.*c.Zustand = 1;
+    s.BCSearchZustand = s.BCSearchZustand ? s.BCSearchZustand : 3;  // a queued search stays
+    s.WriteOutcome = TWriteOutcome::Running;
+    TRecordingHooks h;
+    TRecordingView v;
+    TCyclicDriver d{s, table, h, v};
+    h.ThrowIn = c.Step;
+    d.Timer1Timer();
+    EXPECT_EQ(s.*c.Zustand, 0);
+    EXPECT_EQ(s.WriteOutcome, TWriteOutcome::Refused);
+    EXPECT_EQ(v.Status, "Network-Error: socket gone");
+    if (c.Zustand != &TMainState::BCSearchZustand) {
+      EXPECT_EQ(s.BCSearchZustand, 3) << "the other sequences go on";
+    }
+  }
+}
+
 TEST_F(Driver, WaitsShowFiveToHundredPercent) {
   struct {
     int* counter;
