@@ -191,7 +191,9 @@ TEST(WindowEndToEnd, ApplyGivesAnXPortANewStaticAddressWhereverItsRowStands) {
     ASSERT_TRUE(app.WaitDone()) << app.StatusLine();
 
     EXPECT_EQ(app.Boxes.Texts(), V{Confirmation(old, mac)});
-    if (!app.Boxes.Seen.empty()) EXPECT_EQ(app.Boxes.Seen[0].Icon, QMessageBox::Question);
+    if (!app.Boxes.Seen.empty()) {
+      EXPECT_EQ(app.Boxes.Seen[0].Icon, QMessageBox::Question);
+    }
     const auto writes = RecordZeroWrites(*segment);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].substr(4, 4), AddressBytes(p + "." + std::to_string(c.NewHost)))
