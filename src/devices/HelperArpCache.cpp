@@ -68,6 +68,11 @@ TArpResult THelperArpCache::Run(const std::vector<std::string>& arguments) {
   ::close(out[1]);
   if (spawned != 0) {
     ::close(out[0]);
+    // A helper this user may not run (limited to a group) is a missing right, as a
+    // helper without its capability is.
+    if (spawned == EACCES || spawned == EPERM) {
+      return {kArpAccessDenied, "Cannot run " + FHelperPath + ": " + std::strerror(spawned)};
+    }
     return Failure(spawned, "Cannot run " + FHelperPath);
   }
 

@@ -6,9 +6,14 @@
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -175,6 +180,26 @@ TEST(ArpHelperOnASegment, RefusalsReachTheTechnicianAsTheProgramsMessages) {
   EXPECT_FALSE(result.Ok());
   EXPECT_NE(result.Code, kArpAccessDenied);
   EXPECT_EQ(result.Text, "Cannot run /nonexistent/trelvix-arp: No such file or directory");
+}
+
+// The README suggests limiting the helper to a group: for anyone else it exists but
+// cannot be run, which is the same missing right as a helper without its capability.
+TEST(ArpHelper, AHelperThisUserMayNotRunGivesTheRightsMessage) {
+  QTemporaryDir folder;
+  const std::string path = folder.path().toStdString() + "/trelvix-arp";
+  ASSERT_TRUE(QFile::copy(TRELVIX_ARP_PATH, QString::fromStdString(path)));
+  // No execute bit for anyone: refused even to root.
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  THelperArpCache arp(path);
+  EXPECT_EQ(arp.Flush(1).Code, kArpAccessDenied);
+  testing::TRecordingConnector connector;
+  testing::TScriptedPrompt prompt;
+  EXPECT_EQ(AssignTempIp("00-20-4A-AA-BB-09", "10.0.0.50", 1, arp, connector, prompt),
+            TTempIpOutcome::ArpRefused);
+  EXPECT_EQ(prompt.Shown,
+            std::vector<std::string>{
+                "Insufficient rights, please start Trelvix with administrator rights"});
+  EXPECT_TRUE(connector.Addresses.empty());
 }
 
 // Takes CAP_NET_ADMIN away from this process for good, also from what it

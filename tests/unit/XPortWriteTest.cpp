@@ -1,12 +1,14 @@
 // The XPort update and factory defaults, stepped tick by tick with a
 // recording sender and replies handed to the dispatcher.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <fstream>
 
 #include "devices/DeviceTable.h"
@@ -319,6 +321,28 @@ TEST_F(Defaults, CommandAsksFirstAndCancelChangesNothing) {
 
 namespace trelvix::xport {
 namespace {
+
+// Only a regular file of the record's size is read: a FIFO would wait for a writer
+// and a huge file would be read whole, either stalling the tick.
+TEST(SetupRecordFileReading, OnlyARegularFileOfTheRecordsSizeIsRead) {
+  QTemporaryDir folder;
+  const std::string fifo = folder.path().toStdString() + "/SetupRecord7.REC";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto fromFifo = xport::ReadSetupRecordFile(fifo, 7);
+  ASSERT_TRUE(std::holds_alternative<xport::TFileError>(fromFifo));
+  EXPECT_EQ(std::get<xport::TFileError>(fromFifo).Reason, "Not a regular file");
+
+  const std::string huge = folder.path().toStdString() + "/SetupRecord6.REC";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 40);  // sparse: no disk used
+  const auto fromHuge = xport::ReadSetupRecordFile(huge, 6);
+  ASSERT_TRUE(std::holds_alternative<xport::TFileError>(fromHuge));
+  EXPECT_EQ(std::get<xport::TFileError>(fromHuge).Reason, "File too short");
+
+  const auto missing = xport::ReadSetupRecordFile(folder.path().toStdString() + "/none", 6);
+  ASSERT_TRUE(std::holds_alternative<xport::TFileError>(missing));
+  EXPECT_FALSE(std::get<xport::TFileError>(missing).Reason.empty());
+}
 
 TEST(SetupRecordFilesLookup, SystemDataFolderFirstThenTheBareName) {
   QTemporaryDir system;
