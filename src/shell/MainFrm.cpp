@@ -191,8 +191,23 @@ void TMainFrm::UDPServer1DataReceived() {
     DispatchDatagram(TDatagram(buffer.data(), static_cast<size_t>(n)),
                      UDPServer1.SockAddrToAddress(from));
   } catch (const std::exception& e) {
-    FSeams.Prompt->Message(e.what());
+    ShowReceiveError(e.what());
   }
+}
+
+void TMainFrm::ShowReceiveError(const std::string& text) {
+  // Datagrams are still handled while the box is up, so anyone on the segment could
+  // stack one box on the next: while one is open, further errors go to the status line.
+  if (FReceiveErrorShown) {
+    SetStatusText("Network-Error: " + text);
+    return;
+  }
+  FReceiveErrorShown = true;
+  struct TClosed {
+    bool& Shown;
+    ~TClosed() { Shown = false; }
+  } closed{FReceiveErrorShown};
+  FSeams.Prompt->Message(text);
 }
 
 void TMainFrm::DispatchDatagram(TDatagram datagram, const std::string& sender) {

@@ -105,6 +105,7 @@ class TMainFrm : public QMainWindow, public TShellView, private devices::TDevice
   void RestoreLayout();
   void SaveLayout();
   void UDPServer1DataReceived();
+  void ShowReceiveError(const std::string& text);
   void SyncSelectionFromTable();
   // The grid's selection follows the table's current row.
   void AfterScroll() override { SyncSelectionFromTable(); }
@@ -136,6 +137,7 @@ class TMainFrm : public QMainWindow, public TShellView, private devices::TDevice
   bool FLayoutSaved = false;
   bool FTerminated = false;
   bool FBusyCursor = false;
+  bool FReceiveErrorShown = false;
 
  public:
   // Controls, named as the program knows them.

@@ -58,10 +58,30 @@ void AnswerDialogWith(const char* button) {
   });
 }
 
+// Records like TScriptedPrompt; with KeepOpenUntil set, a message stays "open" as a
+// modal box does, running the event loop (so datagrams are still handled) until the
+// condition holds.
+class TModalPrompt : public TScriptedPrompt {
+ public:
+  std::function<bool()> KeepOpenUntil;
+  std::function<void()> WhileOpen;  // what happens while the box is up
+  int Open = 0;
+  int MostOpen = 0;
+
+  void Message(const std::string& text) override {
+    TScriptedPrompt::Message(text);
+    if (!KeepOpenUntil) return;
+    MostOpen = std::max(MostOpen, ++Open);
+    if (WhileOpen) WhileOpen();
+    testing::PumpUntil(KeepOpenUntil, 5000);
+    --Open;
+  }
+};
+
 class MainWindow : public ::testing::Test {
  protected:
   TFixedLister lister;
-  TScriptedPrompt prompt;
+  TModalPrompt prompt;
   TRecordingOpener opener;
   TRecordingHooks hooks;
   TRecordingArp arp;
@@ -375,6 +395,35 @@ TEST_F(MainWindow, AnErrorWhileADatagramIsHandledIsShownNotThrown) {
   ASSERT_TRUE(controller->SendTo(segment->PcAddress(), 30718, reply));
   ASSERT_TRUE(testing::PumpUntil([&] { return prompt.Shown.size() == 1; }));
   EXPECT_EQ(prompt.Shown[0], "socket gone");
+}
+
+// Datagrams are handled while an error box is open, so a stranger on the segment could
+// stack boxes: one box at a time, further errors in the status line.
+TEST_F(MainWindow, WhileAnErrorBoxIsOpenFurtherErrorsGoToTheStatusLine) {
+  TRELVIX_REQUIRE_SEGMENT(segment, 1);
+  lister.Listing.Adapters = {Adapter("eth0", 2, segment->PcAddress(), segment->Netmask())};
+  testing::TNetnsSegment::RunIn(segment->PcNamespace(), [&] { Open("30718"); });
+  window->State.FSearchZustand = 3;
+  hooks.ThrowIn = "DecodeDeviceQueryReply " + segment->ControllerAddress(0);
+  std::unique_ptr<testing::TPlainUdp> controller;
+  testing::TNetnsSegment::RunIn(segment->ControllerNamespace(0), [&] {
+    controller = std::make_unique<testing::TPlainUdp>(segment->ControllerAddress(0), 30718);
+  });
+  std::string reply(30, '\0');
+  reply[3] = static_cast<char>(0xF7);
+  prompt.KeepOpenUntil = [&] { return window->StatusText().size() > 0; };
+  prompt.WhileOpen = [&] { EXPECT_TRUE(controller->SendTo(segment->PcAddress(), 30718, reply)); };
+  ASSERT_TRUE(controller->SendTo(segment->PcAddress(), 30718, reply));
+  ASSERT_TRUE(testing::PumpUntil([&] { return prompt.Shown.size() == 1 && prompt.Open == 0; }));
+  EXPECT_EQ(prompt.MostOpen, 1);
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{"socket gone"});
+  EXPECT_EQ(window->StatusText(), "Network-Error: socket gone");
+
+  // Once the box is closed, the next error has a box of its own again.
+  prompt.KeepOpenUntil = nullptr;
+  prompt.WhileOpen = nullptr;
+  ASSERT_TRUE(controller->SendTo(segment->PcAddress(), 30718, reply));
+  ASSERT_TRUE(testing::PumpUntil([&] { return prompt.Shown.size() == 2; }));
 }
 
 TEST(QtPrompt, LineBreaksOfTheProgramsTextsBecomeNewlines) {
