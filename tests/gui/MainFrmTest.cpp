@@ -379,27 +379,10 @@ TEST_F(MainWindow, ReceivedDatagramsReachTheDispatcher) {
   EXPECT_EQ(hooks.Calls.back(), "DecodeDeviceQueryReply " + segment->ControllerAddress(0));
 }
 
-TEST_F(MainWindow, AnErrorWhileADatagramIsHandledIsShownNotThrown) {
-  TRELVIX_REQUIRE_SEGMENT(segment, 1);
-  lister.Listing.Adapters = {Adapter("eth0", 2, segment->PcAddress(), segment->Netmask())};
-  testing::TNetnsSegment::RunIn(segment->PcNamespace(), [&] { Open("30718"); });
-  window->State.FSearchZustand = 3;
-  hooks.ThrowIn = "DecodeDeviceQueryReply " + segment->ControllerAddress(0);
-
-  std::unique_ptr<testing::TPlainUdp> controller;
-  testing::TNetnsSegment::RunIn(segment->ControllerNamespace(0), [&] {
-    controller = std::make_unique<testing::TPlainUdp>(segment->ControllerAddress(0), 30718);
-  });
-  std::string reply(30, '\0');
-  reply[3] = static_cast<char>(0xF7);
-  ASSERT_TRUE(controller->SendTo(segment->PcAddress(), 30718, reply));
-  ASSERT_TRUE(testing::PumpUntil([&] { return prompt.Shown.size() == 1; }));
-  EXPECT_EQ(prompt.Shown[0], "socket gone");
-}
-
-// Datagrams are handled while an error box is open, so a stranger on the segment could
-// stack boxes: one box at a time, further errors in the status line.
-TEST_F(MainWindow, WhileAnErrorBoxIsOpenFurtherErrorsGoToTheStatusLine) {
+// An error while a datagram is handled is shown, not thrown. Datagrams are still handled
+// while its box is open, so a stranger on the segment could stack boxes: one box at a
+// time, further errors in the status line.
+TEST_F(MainWindow, AnErrorWhileADatagramIsHandledIsShownInOneBoxAtATime) {
   TRELVIX_REQUIRE_SEGMENT(segment, 1);
   lister.Listing.Adapters = {Adapter("eth0", 2, segment->PcAddress(), segment->Netmask())};
   testing::TNetnsSegment::RunIn(segment->PcNamespace(), [&] { Open("30718"); });
