@@ -174,6 +174,26 @@ std::vector<std::uint8_t> XPortReply(FuzzedDataProvider& in, const TProgram& p) 
   return d;
 }
 
+// A piece of JSON text of a length the input gives, so that what follows in
+// the input is still there for the choices after it.
+std::string Fragment(FuzzedDataProvider& in, std::size_t longest) {
+  return in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, longest));
+}
+
+// A configuration object of the members a reply is read for, with any values.
+std::string ConfigObject(FuzzedDataProvider& in) {
+  constexpr const char* kNames[] = {"ID",       "VERS",    "OSVERS",  "ADDR", "DHCP",
+                                    "IPADDR",   "MASK",    "GATEWAY", "HOST", "PORT",
+                                    "HOSTNAME", "ETHPROT", "message", "data", "val"};
+  std::string object = "{";
+  const int members = in.ConsumeIntegralInRange(0, 14);
+  for (int i = 0; i < members; ++i) {
+    if (i > 0) object += ',';
+    object += std::string("\"") + in.PickValueInArray(kNames) + "\":" + Fragment(in, 80);
+  }
+  return object + "}";
+}
+
 std::vector<std::uint8_t> BroadcastReply(FuzzedDataProvider& in) {
   std::vector<std::uint8_t> d{wmxos::kStartByte};
   const wmxos::TMacBytes controller = wmxos::MacStrToBytes(in.PickValueInArray(kMacs));
@@ -182,14 +202,21 @@ std::vector<std::uint8_t> BroadcastReply(FuzzedDataProvider& in) {
   d.insert(d.end(), receiver.begin(), receiver.end());
   std::string json;
   if (in.ConsumeBool()) json = "\xEF\xBB\xBF";
-  const std::string value = in.ConsumeRandomLengthString(kMaxDatagram);
-  if (in.ConsumeBool()) {
-    // A well-framed answer to this session, so that the bytes reach the values.
-    constexpr const char* kMembers[] = {"result", "error"};
-    json += std::string(R"({"jsonrpc":"2.0","id":815,")") + in.PickValueInArray(kMembers) +
-            "\":" + value + "}";
-  } else {
-    json += value;
+  constexpr const char* kMembers[] = {"result", "error"};
+  switch (in.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+      json += Fragment(in, kMaxDatagram);
+      break;
+    case 1:
+      // A well-framed answer to this session, so that the bytes reach the values.
+      json += std::string(R"({"jsonrpc":"2.0","id":815,")") + in.PickValueInArray(kMembers) +
+              "\":" + Fragment(in, kMaxDatagram) + "}";
+      break;
+    default:
+      // And one whose value is an object of the members the program reads.
+      json += std::string(R"({"jsonrpc":"2.0","id":815,")") + in.PickValueInArray(kMembers) +
+              "\":" + ConfigObject(in) + "}" + Fragment(in, 16);
+      break;
   }
   d.insert(d.end(), json.begin(), json.end());
   d.push_back(wmxos::kEndByte);
