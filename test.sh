@@ -24,7 +24,7 @@ ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTRELVIX_SANITIZE=ON
 
-echo "== fuzzing reply recognition (bounded) =="
-./scripts/fuzz.sh "${TRELVIX_FUZZ_SECONDS:-60}"
+echo "== fuzzing (bounded: 30 s for each of the two targets) =="
+./scripts/fuzz.sh "${TRELVIX_FUZZ_SECONDS:-30}"
 
 echo "All tests passed."

@@ -1,19 +1,53 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target for reply recognition and value reading with
-# clang, and runs it for a bounded time (seconds, default 60) or a number of
-# runs: scripts/fuzz.sh [SECONDS] [RUNS]
+# Builds the libFuzzer targets with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs each for a bounded time (seconds per
+# target, default 30) or a number of runs:
+#   scripts/fuzz.sh [SECONDS] [RUNS] [TARGET...]
+# Targets: reply (recognition of a broadcast reply and the reading of its
+# values) and dispatch (the datagram dispatcher with the program's sequences
+# behind it); both when none is named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-60}
+seconds=${1:-30}
 runs=${2:--1}
+shift $(($# < 2 ? $# : 2))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(reply dispatch)
+
 out=build-fuzz
-mkdir -p "$out/corpus"
-cp -n fuzz/corpus/* "$out/corpus/" 2>/dev/null || true
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+  -Isrc)
 
-clang++-14 -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -Isrc fuzz/ReplyFuzzer.cpp src/wmxos/ReplyFrame.cpp src/wmxos/BroadcastFrame.cpp \
-  -o "$out/reply_fuzzer"
+build_reply() {
+  clang++-14 "${flags[@]}" fuzz/ReplyFuzzer.cpp src/wmxos/ReplyFrame.cpp \
+    src/wmxos/BroadcastFrame.cpp src/devices/Utf8Text.cpp -o "$out/reply_fuzzer"
+}
 
-"$out/reply_fuzzer" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 \
-  "$out/corpus" 2>&1 | tail -n 25
+build_dispatch() {
+  # The factory-defaults sequence finds its record files through Qt Core.
+  # shellcheck disable=SC2046
+  clang++-14 "${flags[@]}" -fPIC -Itests $(pkg-config --cflags Qt6Core) fuzz/DispatchFuzzer.cpp \
+    src/shell/CyclicDriver.cpp src/shell/DatagramDispatcher.cpp \
+    src/xport/XPortSearch.cpp src/xport/XPortUpdate.cpp src/xport/XPortDefaults.cpp \
+    src/xport/XPortMessages.cpp src/xport/SetupRecord.cpp src/xport/SetupRecordFiles.cpp \
+    src/wmxos/BroadcastSequences.cpp src/wmxos/BroadcastFrame.cpp src/wmxos/ReplyFrame.cpp \
+    src/devices/DeviceTable.cpp src/devices/Utf8Text.cpp src/net/IpText.cpp \
+    $(pkg-config --libs Qt6Core) -o "$out/dispatch_fuzzer"
+}
+
+for target in "${targets[@]}"; do
+  case $target in
+    reply) seeds=fuzz/corpus; dict=() ;;
+    dispatch) seeds=; dict=(-dict=fuzz/dispatch.dict) ;;
+    *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
+  esac
+  corpus="$out/$target-corpus"
+  mkdir -p "$corpus"
+  [ -z "$seeds" ] || cp -n "$seeds"/* "$corpus/" 2>/dev/null || true
+  echo "== fuzzing $target =="
+  "build_$target"
+  # Crash files land in the output folder, not in the source tree.
+  "$out/${target}_fuzzer" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 \
+    -artifact_prefix="$out/$target-" "${dict[@]}" "$corpus" 2>&1 | tail -n 25
+done

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/DeviceColumns.h"
+#include "devices/Utf8Text.h"
 
 namespace trelvix::cli {
 namespace {
@@ -34,10 +35,16 @@ std::string CellText(const TDeviceRow& row, TField field, const char* on, const 
 }
 
 // Controllers fill these texts; a control character must not break a line or a column.
-std::string Printable(std::string text) {
-  std::replace_if(
-      text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
-  return text;
+// XPort text bytes 0x80 to 0x9F are the C1 controls, which a terminal may obey as well.
+std::string Printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = devices::NextCharacter(text, at);
+    const bool control = c < U' ' || (c >= 0x7F && c < 0xA0);
+    devices::AppendUtf8(out, control ? U' ' : c);
+  }
+  return out;
 }
 
 std::string CsvField(const std::string& text) {
@@ -89,7 +96,7 @@ std::string DeviceListJson(const devices::TDeviceTable& table) {
     }
     rows.push_back(std::move(object));
   }
-  // Texts are the controllers' 8-bit ones; what is no UTF-8 is replaced, not fatal.
+  // The table holds well-formed UTF-8; should anything else slip in, it is replaced, not fatal.
   return rows.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
@@ -121,9 +128,12 @@ std::string DeviceListTable(const devices::TDeviceTable& table) {
           Printable(CellText(table.Row(i), devices::kDeviceColumns[c].Field, "[x]", "[ ]"));
     }
   }
+  // A terminal gives each character one place, however many bytes it takes.
   std::array<std::size_t, kColumns> widths{};
   for (const auto& line : lines) {
-    for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], line[c].size());
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      widths[c] = std::max(widths[c], devices::CharacterCount(line[c]));
+    }
   }
   std::string out;
   for (const auto& line : lines) {
@@ -131,7 +141,7 @@ std::string DeviceListTable(const devices::TDeviceTable& table) {
     for (std::size_t c = 0; c < kColumns; ++c) {
       if (c > 0) text += "  ";
       text += line[c];
-      if (c + 1 < kColumns) text.append(widths[c] - line[c].size(), ' ');
+      if (c + 1 < kColumns) text.append(widths[c] - devices::CharacterCount(line[c]), ' ');
     }
     text.erase(text.find_last_not_of(' ') + 1);
     out += text + '\n';

@@ -2,6 +2,7 @@
 
 #include "devices/EditorFieldChecks.h"
 #include "devices/HostNameRule.h"
+#include "devices/Utf8Text.h"
 
 namespace trelvix::cli {
 namespace {
@@ -48,7 +49,7 @@ std::optional<std::string> ApplyEditOptions(const TEditOptions& edits,
   }
   if (edits.Hostname) {
     if (editor.XPortControls()) return "--hostname is set on WMX-OS controllers only";
-    if (edits.Hostname->size() > kHostNameFieldLength) {
+    if (devices::CharacterCount(*edits.Hostname) > kHostNameFieldLength) {
       prompt.Message(devices::kHostNameFieldTooLong);
       return "--hostname is not taken";
     }

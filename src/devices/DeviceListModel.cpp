@@ -15,6 +15,11 @@ QVariant StateBackground(std::string_view state) {
   return {};
 }
 
+// The table keeps every text as UTF-8, whichever family the controller is of.
+QString Utf8Text(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
 TDeviceListModel::TDeviceListModel(TDeviceTable& table, QObject* parent)
@@ -46,8 +51,7 @@ QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       // The flag is drawn as a check mark; a word beside it would say the same twice.
       if (field == TField::DHCP) return {};
-      // The table keeps texts as they came: ASCII from XPort replies, UTF-8 from JSON.
-      return QString::fromStdString(row.AsString(field));
+      return Utf8Text(row.AsString(field));
     case Qt::CheckStateRole:
       if (field != TField::DHCP || row.IsNull(field)) return {};
       return static_cast<int>(row.AsBoolean(field) ? Qt::Checked : Qt::Unchecked);

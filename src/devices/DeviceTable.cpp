@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "devices/Utf8Text.h"
 #include "net/IpText.h"
 
 namespace trelvix::devices {
@@ -224,7 +225,13 @@ void TDeviceTable::Clear(TField field) {
 
 void TDeviceTable::SetString(TField field, std::string_view value) {
   if (IsNumber(field)) KindMismatch(field, "text");
-  Store(field, std::string(value.substr(0, FieldDef(field).Width)));
+  if (FieldDef(field).Type == TFieldType::Bytes) {
+    Store(field, std::string(value.substr(0, FieldDef(field).Width)));
+    return;
+  }
+  // One form for every text, whoever wrote it, so that every reader decodes it alike.
+  const std::string text = WellFormedUtf8(value);
+  Store(field, std::string(FirstCharacters(text, FieldDef(field).Width)));
 }
 
 void TDeviceTable::SetInteger(TField field, std::int32_t value) {
@@ -276,7 +283,7 @@ void TDeviceTable::RebuildIndex() {
 
 bool IsXPortDevice(const TDeviceTable& table) {
   const std::string type = table.AsString(TField::Type);
-  return type.find('X') == 0 && type.size() <= 3;
+  return type.starts_with('X') && CharacterCount(type) <= 3;
 }
 
 std::int32_t IpDwordOf(std::string_view dotted) {

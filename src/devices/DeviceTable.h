@@ -168,7 +168,9 @@ class TDeviceTable {
   bool AsBoolean(TField field) const;
   std::vector<std::uint8_t> AsBytes(TField field) const;
   void Clear(TField field);
-  // Texts longer than the field are cut to its width.
+  // Texts are kept as UTF-8 (a byte that is no part of well-formed UTF-8 is taken
+  // as the character of its code) and cut to the field's width in characters. A
+  // byte field keeps its bytes as they are, cut to its width in bytes.
   void SetString(TField field, std::string_view value);
   void SetInteger(TField field, std::int32_t value);
   void SetBoolean(TField field, bool value);

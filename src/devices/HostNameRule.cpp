@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include "devices/Utf8Text.h"
+
 namespace trelvix::devices {
 
 std::string TrimBlanks(const std::string& text) {
@@ -18,7 +20,7 @@ std::string TrimBlanks(const std::string& text) {
 std::optional<std::string> HostNameError(const std::string& typed) {
   const std::string name = TrimBlanks(typed);
   if (name.empty()) return kHostNameEmpty;
-  if (name.size() > 15) return kHostNameTooLong;
+  if (CharacterCount(name) > 15) return kHostNameTooLong;
   // A leading hyphen, or any character outside a-z, 0-9, '-' and '.'; case matters.
   static const std::regex illegal(R"(^([\-])|([^a-z0-9\-\.]+))");
   if (std::regex_search(name, illegal)) return kHostNameIllegal;

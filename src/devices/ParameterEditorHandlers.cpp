@@ -133,7 +133,8 @@ void TParameterEditor::ED_NetMaskExit() {
 }
 
 void TParameterEditor::ED_HostNameChange() {
-  if (ED_HostName->text().size() > 64) {
+  // Characters, not UTF-16 units: a character beyond the first plane is one as well.
+  if (ED_HostName->text().toUcs4().size() > 64) {
     FPrompt.Message(kHostNameFieldTooLong);
     ED_HostName->setText(QString::fromStdString(FTable.AsString(TField::Hostname)));
   }

@@ -8,8 +8,9 @@
 namespace trelvix::shell {
 
 QString TQtPrompt::DisplayText(const std::string& text) {
+  // The program's texts, paths and controller texts alike, are UTF-8.
   const std::string shown = PromptDisplayText(text);
-  return QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
+  return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 void TQtPrompt::Message(const std::string& text) {

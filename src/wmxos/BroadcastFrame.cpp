@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "devices/Utf8Text.h"
+
 namespace trelvix::wmxos {
 namespace {
 
@@ -10,27 +12,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 0;
-}
-
-// The next character of the text, read as UTF-8; a byte that starts no valid
-// sequence stands for itself (one byte per character), so nothing is lost.
-std::uint32_t DecodeCodePoint(const std::string& text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  const std::size_t extra = lead >= 0xF0 && lead <= 0xF4   ? 3
-                            : lead >= 0xE0 && lead <= 0xEF ? 2
-                            : lead >= 0xC2 && lead <= 0xDF ? 1
-                                                           : 0;
-  std::uint32_t cp = lead & (0x3F >> extra);
-  for (std::size_t k = 1; k <= extra; ++k) {
-    if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return lead;
-    }
-    cp = cp << 6 | (byte(i + k) & 0x3F);
-  }
-  i += extra + 1;
-  return extra == 0 ? lead : cp;
 }
 
 std::string Member(const char* name, const std::string& value) {
@@ -64,7 +45,7 @@ std::string JsonString(const std::string& text) {
     out += escaped;
   };
   for (std::size_t i = 0; i < text.size();) {
-    std::uint32_t cp = DecodeCodePoint(text, i);
+    std::uint32_t cp = devices::NextCharacter(text, i);
     switch (cp) {
       case '"':
         out += "\\\"";

@@ -26,8 +26,8 @@ TMacBytes MacStrToBytes(const std::string& text);
 std::string MacBytesToText(const std::uint8_t* bytes);  // "00-1A-2B-3C-4D-5E"
 
 // A JSON string literal: quote, backslash and solidus escaped, the control
-// characters by name or \u, every byte above 127 as \u with upper-case hex,
-// so the text stays 7-bit ASCII.
+// characters by name or \u, every character above 127 as \u with upper-case
+// hex of its UTF-16 code units, so the text stays 7-bit ASCII.
 std::string JsonString(const std::string& text);
 
 // The request texts.

@@ -6,25 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "devices/Utf8Text.h"
 #include "wmxos/BroadcastFrame.h"
 
 namespace trelvix::wmxos {
 namespace {
-
-// One byte per character: each byte becomes the character of that code.
-std::string Latin1ToUtf8(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (std::uint8_t b : bytes) {
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
 
 // Parses the first JSON value of the text and stops there; what follows it
 // is not the parser's business.
@@ -106,7 +92,7 @@ std::optional<TReply> RecognizeReply(std::span<const std::uint8_t> frame,
   if (json.size() >= 3 && json[0] == 0xEF && json[1] == 0xBB && json[2] == 0xBF) {
     text.assign(json.begin() + 3, json.end());
   } else {
-    text = Latin1ToUtf8(json);
+    text = devices::Latin1ToUtf8(json);
   }
   std::optional<TJson> object = ParseFirstValue(text);
   if (!object || !object->is_object()) return std::nullopt;

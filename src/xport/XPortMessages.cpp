@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "devices/Utf8Text.h"
+
 namespace trelvix::xport {
 namespace {
 
@@ -56,13 +58,13 @@ std::string VersionText(TDatagramView reply) {
 }
 
 std::string TypeText(TDatagramView reply) {
-  return std::string{static_cast<char>(reply[8]), static_cast<char>(reply[9])};
+  return devices::Latin1ToUtf8(reply.subspan(8, 2));
 }
 
 std::string ExtVersionText(TDatagramView reply) {
   auto first = reply.begin() + std::min<std::size_t>(16, reply.size());
   auto end = std::find(first, reply.end(), std::uint8_t{0});
-  return "Ext. Version: " + std::string(first, end);
+  return "Ext. Version: " + devices::Latin1ToUtf8(TDatagramView(first, end));
 }
 
 }  // namespace trelvix::xport

@@ -41,7 +41,8 @@ std::uint8_t RecordAck(int n);
 // A reply of the given length (exactly) and code.
 bool IsReply(TDatagramView datagram, std::size_t length, std::uint8_t code);
 
-// Text forms of the device query reply's bytes.
+// Text forms of the device query reply's bytes, as the table keeps them: a
+// text byte is a character code 0 to 255, written as UTF-8 here.
 std::string MacText(TDatagramView reply);      // bytes 24..29, "00-20-4A-0B-1C-2D"
 std::string VersionText(TDatagramView reply);  // byte 7, ".", byte 6, two hex digits each
 std::string TypeText(TDatagramView reply);     // bytes 8 and 9 as character codes

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/DeviceListFormats.h"
+#include "devices/Utf8Text.h"
+#include "support/XPortTextCases.h"
 
 namespace trelvix::cli {
 namespace {
@@ -93,6 +95,62 @@ TEST_F(DeviceListFormats, TableAlignsTheColumnsOnePerLine) {
                 std::string(2 + 7 + 2 + 24 + 2 + 4 + 2 + 5 + 2 + 10 + 2, ' ') + "Locked: panel\n");
   EXPECT_EQ(FormatDeviceList(table, TOutputFormat::Table), DeviceListTable(table));
   EXPECT_EQ(FormatDeviceList(table, TOutputFormat::Csv), DeviceListCsv(table));
+}
+
+// The lines of a text, and the character (not byte) at which the last `part` begins in a line.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+std::size_t ColumnOf(const std::string& line, const std::string& part) {
+  const std::size_t at = line.rfind(part);
+  return at == std::string::npos ? at : devices::CharacterCount(line.substr(0, at));
+}
+
+TEST(DeviceListText, XPortTextBytesPrintAsTheirCharactersInEveryForm) {
+  testing::TSteppedCore core;
+  const auto& cases = testing::XPortTextCases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    testing::AnswerSearch(core, cases[i], "192.168.1." + std::to_string(20 + i),
+                          static_cast<std::uint8_t>(i));
+  }
+  const nlohmann::json rows = nlohmann::json::parse(DeviceListJson(core.table));
+  const std::string csv = DeviceListCsv(core.table);
+  const std::vector<std::string> lines = Lines(DeviceListTable(core.table));
+  ASSERT_EQ(rows.size(), cases.size());
+  ASSERT_EQ(lines.size(), cases.size() + 1);
+  const std::size_t typeColumn = ColumnOf(lines[0], "Type");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].Why);
+    EXPECT_EQ(rows[i]["Type"], cases[i].Type);
+    EXPECT_EQ(rows[i]["ExtVersion"], cases[i].ExtVersion);
+    EXPECT_NE(csv.find("," + cases[i].ExtVersion + "," + cases[i].Type + ","), std::string::npos);
+    // Aligned by characters: the texts before the Type take more bytes than
+    // places, and every row's Type still stands under its title.
+    EXPECT_EQ(ColumnOf(lines[i + 1], cases[i].Type), typeColumn) << lines[i + 1];
+  }
+}
+
+TEST(DeviceListText, ControlCharactersOfEitherRangeBecomeBlanks) {
+  devices::TDeviceTable table;
+  table.Append();
+  // U+0085 is what an XPort byte 0x85 becomes; a terminal may take it for a line end.
+  table.SetString(TField::Errormsg,
+                  "a\rb\xC2\x85"
+                  "c\x7F"
+                  "d\xC2\xA0"
+                  "e");
+  table.Post();
+  const std::string line = Lines(DeviceListTable(table)).at(1);
+  const std::string shown =
+      "a b c d\xC2\xA0"
+      "e";  // a no-break space is no control
+  EXPECT_TRUE(line.ends_with(" " + shown)) << line;
 }
 
 }  // namespace

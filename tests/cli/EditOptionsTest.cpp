@@ -143,6 +143,15 @@ TEST_F(EditOptions, ValuesTheEditorThrowsBackEndTheCommand) {
        with([](auto& e) { e.Hostname = std::string(65, 'a'); }),
        "--hostname is not taken",
        {devices::kHostNameFieldTooLong}},
+      // 40 characters in 80 bytes: within the field's 64, too long for a host name.
+      {"WMX-200",
+       0,
+       with([](auto& e) {
+         e.Hostname.emplace();
+         for (int i = 0; i < 40; ++i) *e.Hostname += "\xC3\xA9";
+       }),
+       "--hostname is not taken",
+       {devices::kHostNameTooLong}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Why);

@@ -255,6 +255,8 @@ TEST_F(Editor, HostNamesAreCheckedWhenLeft) {
       {"ab_c", illegal},
       {"abc1234567890123",
        "Error hostname! Hostname is only allowed to be max. 15 characters long."},
+      // Eight characters of two bytes each: too long by bytes, illegal by characters.
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", illegal},
       {"", "Error hostname! Hostname must not be empty or just blanks."},
       {"   ", "Error hostname! Hostname must not be empty or just blanks."},
       // Only blanks are trimmed: the name is sent as typed, so nothing else may pass unseen.
@@ -387,6 +389,9 @@ TEST_F(Editor, PastingAnOverlongHostNameGivesOneMessage) {
 TEST_F(Editor, HostNameOver64CharactersIsResetAtOnce) {
   Show(Wmx());
   editor.ED_HostName->setText(QString(64, 'a'));
+  EXPECT_TRUE(prompt.Shown.empty());
+  // 64 characters beyond the first plane are 128 UTF-16 units, and still 64 characters.
+  editor.ED_HostName->setText(QString::fromUtf16(u"\U0001D11E").repeated(64));
   EXPECT_TRUE(prompt.Shown.empty());
   editor.ED_HostName->setText(QString(65, 'a'));
   EXPECT_EQ(prompt.Shown,

@@ -48,5 +48,30 @@ TEST(QtPrompt, ConfirmationsAskWithTheQuestionIconAndOnlyOkSaysYes) {
   }
 }
 
+TEST(QtPrompt, TextsAreUtf8) {
+  const struct {
+    std::string text;
+    QString shown;
+  } cases[] = {
+      {"File /home/m\xC3\xBCller/Ger\xC3\xA4te/SetupRecord1.REC not found",
+       QString::fromUtf16(u"File /home/m\u00FCller/Ger\u00E4te/SetupRecord1.REC not found")},
+      {"Error reading C:\\\xE6\x97\xA5\xE6\x9C\xAC\\SetupRecord0.REC(File too short)",
+       QString::fromUtf16(u"Error reading C:\\\u65E5\u672C\\SetupRecord0.REC(File too short)")},
+      {"'\xF0\x9D\x84\x9E' is not a valid boolean value\n\rnext",
+       QString::fromUtf16(u"'\U0001D11E' is not a valid boolean value\nnext")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TQtPrompt::DisplayText(c.text), c.shown) << c.text;
+  }
+  QString shown;
+  testing::WhenNextModal([&](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) shown = box->text();
+    modal->close();
+  });
+  TQtPrompt prompt;
+  prompt.Message(cases[0].text);
+  EXPECT_EQ(shown, cases[0].shown) << "the box shows what DisplayText gives";
+}
+
 }  // namespace
 }  // namespace trelvix::shell

@@ -130,6 +130,39 @@ TEST_F(Broadcast, ValuesInTheirOddForms) {
   EXPECT_EQ(table.AsString(TField::Hostname), "x");
 }
 
+TEST_F(Broadcast, HostNamesAreUnicodeAndCutToSixtyFourCharacters) {
+  const auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string e = "\xC3\xA9";
+  const std::string clef = "\xF0\x9D\x84\x9E";
+  const struct {
+    const char* why;
+    std::string prefix;  // before the JSON text
+    std::string name;    // as it stands in the JSON text
+    std::string stored;
+  } cases[] = {
+      {"64 characters of UTF-8 stay whole", bom, repeat(e, 64), repeat(e, 64)},
+      {"65 are cut to 64", bom, repeat(e, 65), repeat(e, 64)},
+      {"escaped", "", repeat("\\u00e9", 65), repeat(e, 64)},
+      {"beyond the first plane", "", repeat("\\ud834\\udd1e", 65), repeat(clef, 64)},
+      {"without a byte-order mark a byte is a character", "", repeat("\xE9", 65), repeat(e, 64)},
+  };
+  state.BCSearchZustand = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    table.Empty();
+    Deliver(
+        Reply("00-50-C2-00-00-40", c.prefix + Result(R"("DHCP":1,"HOSTNAME":")" + c.name + "\"")),
+        "192.168.1.40");
+    ASSERT_EQ(table.RecordCount(), 1u);
+    EXPECT_EQ(table.AsString(TField::Hostname), c.stored);
+  }
+}
+
 TEST_F(Broadcast, ErrorRepliesBecomeErrorRows) {
   state.BCSearchZustand = 2;
   Deliver(

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include "support/XPortTextCases.h"
+
 namespace trelvix::devices {
 namespace {
 
@@ -159,6 +161,27 @@ TEST_F(DeviceListModelTest, CellsShowTheirFieldsAndNullAsNothing) {
   Table.Post();
   EXPECT_EQ(Cell(0, TDeviceColumn::LocalPort).toString(), "");
   EXPECT_FALSE(Model.flags(Model.index(0, 0)).testFlag(Qt::ItemIsEditable));
+}
+
+TEST(DeviceListModelText, XPortTextBytesShowAsTheirCharacters) {
+  testing::TSteppedCore core;
+  TDeviceListModel model(core.table);
+  const auto& cases = testing::XPortTextCases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    testing::AnswerSearch(core, cases[i], "192.168.1." + std::to_string(20 + i),
+                          static_cast<std::uint8_t>(i));
+  }
+  ASSERT_EQ(model.rowCount(), static_cast<int>(cases.size()));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].Why);
+    const int row = static_cast<int>(i);
+    const auto cell = [&](TDeviceColumn column) {
+      return model.data(model.index(row, static_cast<int>(column)), Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(cell(TDeviceColumn::Type), QString::fromUtf8(cases[i].Type));
+    EXPECT_EQ(cell(TDeviceColumn::ExtVersion), QString::fromUtf8(cases[i].ExtVersion));
+    EXPECT_FALSE(cell(TDeviceColumn::Type).contains(QChar::ReplacementCharacter));
+  }
 }
 
 TEST_F(DeviceListModelTest, DhcpIsACheckStateOrNothing) {

@@ -52,6 +52,41 @@ TEST(DeviceTableFields, TextsAreCutToTheirWidth) {
   }
 }
 
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(DeviceTableFields, WidthsCountCharactersAndTextIsKeptAsUtf8) {
+  const std::string e = "\xC3\xA9";             // e acute, two bytes
+  const std::string euro = "\xE2\x82\xAC";      // three bytes
+  const std::string clef = "\xF0\x9D\x84\x9E";  // four bytes
+  const struct {
+    const char* why;
+    TField field;
+    std::string stored;
+    std::string read;
+  } cases[] = {
+      {"64 characters stay whole", TField::Hostname, Repeat(e, 64), Repeat(e, 64)},
+      {"65 are cut to 64", TField::Hostname, Repeat(e, 65), Repeat(e, 64)},
+      {"cut after a whole character", TField::Type, "1234567" + euro, "1234567" + euro},
+      {"never inside one", TField::Type, "12345678" + euro, "12345678"},
+      {"four-byte characters", TField::Errormsg, Repeat(clef, 201), Repeat(clef, 200)},
+      {"a mix", TField::Version, "WMX-OS: " + Repeat(e + euro, 5),
+       "WMX-OS: " + Repeat(e + euro, 4)},
+      {"a byte of no UTF-8 is its own character", TField::Type, "\xE9\xFC", e + "\xC3\xBC"},
+      {"so is the start of a cut sequence", TField::Type, "ab\xC3", "ab\xC3\x83"},
+  };
+  TDeviceTable table;
+  table.Append();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    table.SetString(c.field, c.stored);
+    EXPECT_EQ(table.AsString(c.field), c.read);
+  }
+}
+
 TEST(DeviceTableFields, BytesAreKeptWholeUpTo240) {
   std::vector<std::uint8_t> record(241);
   for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(i * 7);
@@ -353,8 +388,18 @@ TEST(DeviceFamily, XPortTypesAreXAndAtMostThreeCharacters) {
   const struct {
     const char* type;
     bool xport;
-  } cases[] = {{"X5", true},  {"XPT", true}, {"X", true}, {"XPRT", false},
-               {"x5", false}, {"AX", false}, {"", false}, {"5X", false}};
+  } cases[] = {{"X5", true},
+               {"XPT", true},
+               {"X", true},
+               {"XPRT", false},
+               {"x5", false},
+               {"AX", false},
+               {"", false},
+               {"5X", false},
+               {"X\xC3\xA9", true},
+               {"X\xC3\xA9\xC3\xA9", true},
+               {"X\xC3\xA9\xC3\xA9\xC3\xA9", false},
+               {"\xC3\x89X", false}};
   TDeviceTable table;
   EXPECT_FALSE(IsXPortDevice(table)) << "no row";
   table.Append();

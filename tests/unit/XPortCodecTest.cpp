@@ -52,9 +52,21 @@ TEST(XPortMessages, DeviceQueryReplyTextForms) {
   EXPECT_EQ(MacText(d), "00-20-4A-0B-1C-2D");
   EXPECT_EQ(VersionText(d), "06.0A") << "hexadecimal, byte 7 first";
   EXPECT_EQ(TypeText(d), "X5");
-  d[8] = 0xE9;  // a byte value is a character code, whatever it is
-  d[9] = 0x00;
-  EXPECT_EQ(TypeText(d), std::string("\xE9\0", 2));
+  // A byte value is a character code 0 to 255, whatever it is; the table's text is UTF-8.
+  const struct {
+    std::uint8_t first, second;
+    std::string text;
+  } types[] = {
+      {0xE9, 0x00, std::string("\xC3\xA9\0", 3)},
+      {0x58, 0xFC, "X\xC3\xBC"},
+      {0xC3, 0xA9, "\xC3\x83\xC2\xA9"},  // not read as UTF-8: two characters
+      {0xFF, 0x80, "\xC3\xBF\xC2\x80"},
+  };
+  for (const auto& t : types) {
+    d[8] = t.first;
+    d[9] = t.second;
+    EXPECT_EQ(TypeText(d), t.text) << int{t.first} << ' ' << int{t.second};
+  }
 }
 
 TEST(XPortMessages, ExtendedVersionRunsToZeroOrTheEnd) {
@@ -64,6 +76,10 @@ TEST(XPortMessages, ExtendedVersionRunsToZeroOrTheEnd) {
   EXPECT_EQ(ExtVersionText(d), "Ext. Version: V6.10.0.3");
   std::fill(d.begin() + 16, d.end(), 'A');
   EXPECT_EQ(ExtVersionText(d), "Ext. Version: " + std::string(17, 'A')) << "31 characters";
+  const std::string latin1 = "R\xE9v \xB2\xA9";
+  std::fill(d.begin() + 16, d.end(), 0);
+  std::copy(latin1.begin(), latin1.end(), d.begin() + 16);
+  EXPECT_EQ(ExtVersionText(d), "Ext. Version: R\xC3\xA9v \xC2\xB2\xC2\xA9");
 }
 
 TBytes Record(std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
