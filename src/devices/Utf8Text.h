@@ -19,6 +19,7 @@ std::string Latin1ToUtf8(std::span<const std::uint8_t> bytes);
 // so that text from any source reads without loss.
 char32_t NextCharacter(std::string_view text, std::size_t& at);
 
+// A Unicode scalar value (no surrogate, at most U+10FFFF), as NextCharacter gives them.
 void AppendUtf8(std::string& out, char32_t character);
 
 // Well-formed UTF-8 as it is; any other byte becomes the character of its code.
