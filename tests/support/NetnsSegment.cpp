@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -79,8 +81,18 @@ std::unique_ptr<TNetnsSegment> TNetnsSegment::Create(const std::vector<TControll
     *problem = {"network namespace tests need root", true};
     return nullptr;
   }
+  // The kernel's neighbour table is shared by every namespace of the machine: a segment
+  // of generated controllers by the thousand can fill it, and the segments of tests
+  // running beside it then lose their replies. Such a segment waits for the machine to
+  // itself; all others share it.
+  const bool large = std::any_of(hosts.begin(), hosts.end(), [](const TControllerHost& h) {
+    return h.SimConfig.find("\"generate\"") != std::string::npos;
+  });
+  const int lock = ::open("/run/trelvix-segments.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock >= 0) ::flock(lock, large ? LOCK_EX : LOCK_SH);
   RemoveStaleNamespaces();
   std::unique_ptr<TNetnsSegment> segment(new TNetnsSegment());
+  segment->FLock = lock;
   if (!segment->Build(hosts, problem)) return nullptr;
   return segment;
 }
@@ -235,6 +247,7 @@ TNetnsSegment::~TNetnsSegment() {
     std::error_code ignored;
     std::filesystem::remove_all(FWorkDir, ignored);
   }
+  if (FLock >= 0) ::close(FLock);  // lets a waiting large segment have the machine
 }
 
 void TNetnsSegment::RunIn(const std::string& ns, const std::function<void()>& fn) {

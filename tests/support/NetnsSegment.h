@@ -69,6 +69,7 @@ class TNetnsSegment {
   std::vector<std::string> FNamespaces;
   std::vector<std::string> FAddresses;  // eth0 address of each controller namespace
   std::vector<pid_t> FSims;
+  int FLock = -1;  // see Create
 };
 
 // Skips the running test when this machine cannot make a segment (a failure
