@@ -49,6 +49,7 @@ class MainWindowPlacement : public ::testing::Test {
     seams.Arp = &arp;
     seams.Connector = &connector;
     seams.ShowSplash = false;
+    seams.Port = "0";  // a free port: this process shares the host's loopback
     window = std::make_unique<TMainFrm>(seams);
     window->show();
     return *window;
