@@ -47,7 +47,8 @@ class TBroadcastSequences {
   void BCDefaultStep();
   void HandleBroadcastReply(shell::TDatagram datagram, const std::string& sender);
 
-  void SendReadCfg();
+  // 0 when the request left, otherwise the sender's error code.
+  int SendReadCfg();
   void SendResetCfg();
   void SendWriteCfg();
 
@@ -56,6 +57,8 @@ class TBroadcastSequences {
                       const std::string& sender);
   void RemoveWrittenRow();
   void EndWaitWithoutReply(int& zustand);
+  // The search is over: Search is enabled again and what it lost is told.
+  void EndSearch();
   // Remembers which controller an update or reset went to, and its row.
   void AimAtCurrentRow();
 

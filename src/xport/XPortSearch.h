@@ -4,6 +4,7 @@
 // over to the broadcast search.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "devices/DeviceTable.h"
@@ -24,8 +25,9 @@ class TXPortSearch {
 
   void XPortSearchStep();
 
-  // An empty host sends to the adapter's directed broadcast address.
-  void SendDeviceQuery(const std::string& host);
+  // An empty host sends to the adapter's directed broadcast address. Gives
+  // the sender's result: 0 when the query left.
+  int SendDeviceQuery(const std::string& host);
   void SendExtVersionQuery(const std::string& host);
   void SendSetupRecordQuery(const std::string& host);
 
@@ -41,6 +43,9 @@ class TXPortSearch {
 
  private:
   void EndOfSearch();
+  // Queues one query for the rows (the reachable ones only, or all) and
+  // sends the first share of it.
+  void StartQueries(std::uint8_t query, bool onlyReachable);
 
   shell::TMainState& FState;
   devices::TDeviceTable& FTable;
