@@ -31,7 +31,9 @@ void TSearchShortfall::QueryRefused(const std::string& host, int code) {
   FCodes.insert(code);
 }
 
-bool TSearchShortfall::BroadcastDone(TLostBroadcast which, int code) {
+bool TSearchShortfall::BroadcastDone(TLostBroadcast which, int code,
+                                     const std::function<void()>& makeRoom) {
+  if (code == net::WSAENOBUFS && FRefusals == 0 && makeRoom) makeRoom();
   // Only a full table or queue passes with time; any other refusal stays.
   const bool passes = code == net::WSAENOBUFS || code == net::WSAEWOULDBLOCK;
   if (passes && ++FRefusals < kBroadcastAttempts) return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -17,9 +18,10 @@ enum class TLostBroadcast { DeviceQuery, ReadCfg };
 
 class TSearchShortfall {
  public:
-  // 15 seconds of ticks. A full neighbour table frees the entries of
-  // addresses used a moment ago only after several seconds.
-  static constexpr int kBroadcastAttempts = 300;
+  // A minute of ticks. Left to itself, a full neighbour table frees the
+  // entries of addresses that answered a moment ago only once they have gone
+  // stale: on a stock kernel up to 45 seconds and five more.
+  static constexpr int kBroadcastAttempts = 1200;
 
   // How many controllers the search went on to ask.
   void SetControllers(std::size_t count) { FControllers = count; }
@@ -28,8 +30,9 @@ class TSearchShortfall {
   // A search broadcast gave `code` (0: it left). False while it is to be
   // tried again at the next tick: refused for a full neighbour table or send
   // queue, fewer than kBroadcastAttempts times in a row. True once it left,
-  // or once it is counted as lost.
-  bool BroadcastDone(TLostBroadcast which, int code);
+  // or once it is counted as lost. The first refusal for a full neighbour
+  // table calls makeRoom, which may clear the entries the search filled it with.
+  bool BroadcastDone(TLostBroadcast which, int code, const std::function<void()>& makeRoom = {});
   bool Lost(TLostBroadcast which) const { return FBroadcasts.count(which) != 0; }
 
   bool Empty() const { return FHosts.empty() && FBroadcasts.empty(); }

@@ -42,8 +42,13 @@ void TBroadcastSequences::BCSearchStep() {
   if (FState.BCSearchZustand == 1) {
     // One refused request would cost every WMX-OS controller of the segment,
     // so it is tried again each tick until the platform takes it.
+    // When the neighbour table is full, the XPort queries just before filled
+    // it; the ARP helper clears their entries, or else they go stale in time.
     shell::TSearchShortfall& shortfall = FState.Shortfall;
-    if (!shortfall.BroadcastDone(shell::TLostBroadcast::ReadCfg, SendReadCfg())) return;
+    const auto makeRoom = [this] {
+      if (FArp) FArp->Flush(FAdapter.AdapterIndex);
+    };
+    if (!shortfall.BroadcastDone(shell::TLostBroadcast::ReadCfg, SendReadCfg(), makeRoom)) return;
     if (shortfall.Lost(shell::TLostBroadcast::ReadCfg)) {
       EndSearch();
       return;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "devices/ArpCache.h"
 #include "devices/DeviceTable.h"
 #include "devices/EditorValues.h"
 #include "shell/AdapterSelection.h"
@@ -33,14 +34,15 @@ class TBroadcastSequences {
   TBroadcastSequences(shell::TMainState& state, devices::TDeviceTable& table,
                       shell::TDatagramSender& sender, const shell::TAdapterChoice& adapter,
                       shell::TShellView& view, shell::TPrompt& prompt,
-                      const devices::TEditorValues& editor)
+                      const devices::TEditorValues& editor, devices::TArpCache* arp = nullptr)
       : FState(state),
         FTable(table),
         FSender(sender),
         FAdapter(adapter),
         FView(view),
         FPrompt(prompt),
-        FEditor(editor) {}
+        FEditor(editor),
+        FArp(arp) {}
 
   void BCSearchStep();
   void BCUpdateStep();
@@ -69,6 +71,7 @@ class TBroadcastSequences {
   shell::TShellView& FView;
   shell::TPrompt& FPrompt;
   const devices::TEditorValues& FEditor;
+  devices::TArpCache* FArp;  // clears the adapter's neighbour entries; may be none
   std::string FTargetMac;
   std::size_t FTargetRow = 0;
 };

@@ -30,7 +30,8 @@ void TXPortSearch::XPortSearchStep() {
     case 2:
       // Tried again each tick while the platform refuses it: without it
       // no controller answers.
-      if (!s.Shortfall.BroadcastDone(shell::TLostBroadcast::DeviceQuery, SendDeviceQuery(""))) {
+      if (!s.Shortfall.BroadcastDone(shell::TLostBroadcast::DeviceQuery, SendDeviceQuery(""),
+                                     [this] { MakeNeighbourRoom(); })) {
         break;
       }
       s.SearchTimeout = shell::kTicksPerSecond;
@@ -85,6 +86,10 @@ void TXPortSearch::StartQueries(std::uint8_t query, bool onlyReachable) {
   }
   FState.SearchQueries.Start(Request(query), hosts, shell::kQuerySpreadTicks);
   FState.SearchQueries.Step(FSender, FState.Shortfall);
+}
+
+void TXPortSearch::MakeNeighbourRoom() {
+  if (FArp) FArp->Flush(FAdapter.AdapterIndex);
 }
 
 void TXPortSearch::ReadBackStep(int& zustand, const std::string& address) {

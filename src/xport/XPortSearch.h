@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/ArpCache.h"
 #include "devices/DeviceTable.h"
 #include "shell/AdapterSelection.h"
 #include "shell/DatagramSender.h"
@@ -18,10 +19,12 @@ namespace trelvix::xport {
 
 class TXPortSearch {
  public:
+  // arp, when given, clears the adapter's neighbour entries when the kernel's
+  // table is too full for the search broadcast.
   TXPortSearch(shell::TMainState& state, devices::TDeviceTable& table,
                shell::TDatagramSender& sender, const shell::TAdapterChoice& adapter,
-               shell::TShellView& view)
-      : FState(state), FTable(table), FSender(sender), FAdapter(adapter), FView(view) {}
+               shell::TShellView& view, devices::TArpCache* arp = nullptr)
+      : FState(state), FTable(table), FSender(sender), FAdapter(adapter), FView(view), FArp(arp) {}
 
   void XPortSearchStep();
 
@@ -46,12 +49,16 @@ class TXPortSearch {
   // Queues one query for the rows (the reachable ones only, or all) and
   // sends the first share of it.
   void StartQueries(std::uint8_t query, bool onlyReachable);
+  // The entries a search's queries filled the neighbour table with are of no
+  // more use to it; the ARP helper clears the adapter's, as at the end of a run.
+  void MakeNeighbourRoom();
 
   shell::TMainState& FState;
   devices::TDeviceTable& FTable;
   shell::TDatagramSender& FSender;
   const shell::TAdapterChoice& FAdapter;
   shell::TShellView& FView;
+  devices::TArpCache* FArp;
 };
 
 }  // namespace trelvix::xport

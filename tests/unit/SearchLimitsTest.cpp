@@ -203,6 +203,8 @@ TEST_P(RefusedBroadcasts, AreTriedAgainEachTickUntilTheyLeaveOrTheLimit) {
   std::sort(ticks.begin(), ticks.end());
   EXPECT_EQ(std::adjacent_find(ticks.begin(), ticks.end()), ticks.end()) << "one try per tick";
   EXPECT_EQ(view.Status, c.Told);
+  EXPECT_EQ(arp.Flushed, c.Code == net::WSAENOBUFS ? std::vector<int>{2} : std::vector<int>{})
+      << "a full neighbour table has the adapter's entries cleared, once";
   EXPECT_TRUE(view.SearchEnabled);
   EXPECT_EQ(table.RecordCount(), c.ReadCfg || c.Refusals >= 0 ? 2u : 0u);
 }
@@ -213,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
     Search, RefusedBroadcasts,
     ::testing::Values(TBroadcastCase{"ReadCfgLeavesOnceTheTableHasRoom", true, net::WSAENOBUFS, 40,
                                      41, ""},
-                      TBroadcastCase{"ReadCfgGivenUpAfterFifteenSeconds", true, net::WSAENOBUFS, -1,
+                      TBroadcastCase{"ReadCfgGivenUpAfterAMinute", true, net::WSAENOBUFS, -1,
                                      TSearchShortfall::kBroadcastAttempts,
                                      kReadCfgLost + "the neighbour table is full" + kHint},
                       TBroadcastCase{"ReadCfgOnAClosedEndpointLostAtOnce", true, net::WSAEBADF, -1,
@@ -233,8 +235,12 @@ TEST(SearchShortfall, SaysWhatWasLostAndWhyInOneLine) {
             "Network-Error: 477 of 1500 XPort controllers could not be asked (the neighbour table "
             "is full" +
                 kHint);
-  EXPECT_FALSE(s.BroadcastDone(TLostBroadcast::DeviceQuery, net::WSAENOBUFS));
-  EXPECT_TRUE(s.BroadcastDone(TLostBroadcast::DeviceQuery, 0));
+  int roomMade = 0;
+  const auto makeRoom = [&] { ++roomMade; };
+  EXPECT_FALSE(s.BroadcastDone(TLostBroadcast::DeviceQuery, net::WSAENOBUFS, makeRoom));
+  EXPECT_FALSE(s.BroadcastDone(TLostBroadcast::DeviceQuery, net::WSAENOBUFS, makeRoom));
+  EXPECT_EQ(roomMade, 1) << "at the first refusal only";
+  EXPECT_TRUE(s.BroadcastDone(TLostBroadcast::DeviceQuery, 0, makeRoom));
   EXPECT_FALSE(s.Lost(TLostBroadcast::DeviceQuery)) << "it left at the second try";
   EXPECT_TRUE(s.BroadcastDone(TLostBroadcast::ReadCfg, net::WSAENETDOWN));
   EXPECT_EQ(s.StatusText(),
