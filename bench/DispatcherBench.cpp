@@ -50,7 +50,7 @@ class TNoEditor : public devices::TEditorValues {
 
 class TNoSender : public shell::TDatagramSender {
  public:
-  void Send(std::span<const std::uint8_t>, const std::string&) override {}
+  int Send(std::span<const std::uint8_t>, const std::string&) override { return 0; }
 };
 
 std::string Address(std::uint32_t i) {

@@ -57,7 +57,8 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
     case TCommand::Search:
       runner.Search();
       out << FormatDeviceList(runner.Table(), options.Format);
-      return kExitDone;
+      // The list is printed all the same; the status line has said what it lacks.
+      return runner.State().Shortfall.Empty() ? kExitDone : kExitRefused;
     case TCommand::Set:
       return runner.Set(options.Target, options.Edits);
     case TCommand::FactoryDefaults:

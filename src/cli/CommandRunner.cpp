@@ -36,7 +36,7 @@ TCommandRunner::TCommandRunner(const shell::TAdapterChoice& adapter, TTerminalOu
   FTimer.setInterval(shell::kTimerIntervalMs);
   FState.WMXOSSessionID = static_cast<int>(QRandomGenerator::securelySeeded().bounded(65535));
   FSequences = std::make_unique<shell::TProgramSequences>(FState, FTable, FSender, FAdapter, FView,
-                                                          FPrompt, FEditor, FRecordFiles);
+                                                          FPrompt, FEditor, FRecordFiles, &FArp);
   FDriver = std::make_unique<shell::TCyclicDriver>(FState, FTable, *FSequences, FView);
   FDispatcher = std::make_unique<shell::TDatagramDispatcher>(FState, FTable, *FSequences);
   FEndpoint.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,

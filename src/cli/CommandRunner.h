@@ -5,6 +5,7 @@
 // Each command runs the very sequences the window's buttons start.
 #pragma once
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <istream>
@@ -16,6 +17,7 @@
 #include "cli/TerminalPrompt.h"
 #include "cli/TerminalView.h"
 #include "devices/DeviceTable.h"
+#include "devices/HelperArpCache.h"
 #include "devices/PlainEditor.h"
 #include "devices/TempIpAssignment.h"
 #include "net/UDPServer.h"
@@ -71,6 +73,10 @@ class TCommandRunner {
   devices::TPlainEditor FEditor{FTable};
   // The window's installation folder holds the factory records for both front ends.
   xport::TDataFolderRecordFiles FRecordFiles{"trelvix"};
+  // The ARP helper beside the program, as the window uses it: a search that
+  // fills the neighbour table has it cleared for its broadcast.
+  devices::THelperArpCache FArp{
+      devices::THelperArpCache::HelperBeside(QCoreApplication::applicationDirPath().toStdString())};
   std::unique_ptr<shell::TProgramSequences> FSequences;
   std::unique_ptr<shell::TCyclicDriver> FDriver;
   std::unique_ptr<shell::TDatagramDispatcher> FDispatcher;

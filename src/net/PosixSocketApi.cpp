@@ -127,9 +127,28 @@ int TPosixSocketApi::ShutdownSend(TSocket s) {
 
 int TPosixSocketApi::SendTo(TSocket s, const void* data, int size, const TSockAddrIn& to) {
   sockaddr_in n = ToNative(to);
+  // Linux tells a UDP sender that a datagram was dropped for want of a
+  // neighbour entry (the table is full) only with IP_RECVERR; without it the
+  // send reads as done. It is on for this call only: left on, the socket
+  // would also queue every ICMP error that comes back, to be read apart.
+  SetReceiveErrors(s, true);
   ssize_t r = ::sendto(Fd(s), data, static_cast<size_t>(size), MSG_NOSIGNAL,
                        reinterpret_cast<const sockaddr*>(&n), sizeof n);
-  return r < 0 ? FailFromErrno() : static_cast<int>(r);
+  const int sendErrno = errno;
+  SetReceiveErrors(s, false);
+  if (r < 0) return Fail(CodeFromErrno(sendErrno));
+  return static_cast<int>(r);
+}
+
+void TPosixSocketApi::SetReceiveErrors(TSocket s, bool on) {
+  int value = on ? 1 : 0;
+  (void)::setsockopt(Fd(s), IPPROTO_IP, IP_RECVERR, &value, sizeof value);
+  if (on) return;
+  // Switching it off drops the queued ICMP errors; an error that arrived
+  // meanwhile would still fail the next receive, so it is taken here.
+  int pending = 0;
+  socklen_t length = sizeof pending;
+  (void)::getsockopt(Fd(s), SOL_SOCKET, SO_ERROR, &pending, &length);
 }
 
 int TPosixSocketApi::RecvFrom(TSocket s, void* buf, int size, bool peek, TSockAddrIn& from,

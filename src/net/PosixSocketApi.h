@@ -41,6 +41,8 @@ class TPosixSocketApi : public TSocketApi {
   std::vector<TSocket> OpenBroadcastReceivers(const TSockAddrIn& bound, int& error) override;
 
  protected:
+  // IP_RECVERR on or off; off also clears what it let the socket collect.
+  static void SetReceiveErrors(TSocket s, bool on);
   // Records a failure; returns -1 so that callers can `return Fail(code);`.
   static int Fail(int code);
   static int FailFromErrno();

@@ -103,13 +103,17 @@ void TUDPServer::Write(const std::string& Data, const std::string& RemoteHost,
 int TUDPServer::WriteBuffer(const void* Buffer, int Size, const std::string& RemoteHost,
                             const std::string& RemotePort) {
   TSockAddrIn to;
-  if (!GetSockAddr(RemoteHost, RemotePort, to)) return -1;
+  if (!GetSockAddr(RemoteHost, RemotePort, to)) {
+    FSendError = FLastError;
+    return -1;
+  }
   int r = FApi.SendTo(FLocalSocket, Buffer, Size, to);
+  FSendError = r >= 0 ? 0 : FApi.LastError();
   if (r >= 0) return r;
-  if (FApi.LastError() == WSAEWOULDBLOCK) {
+  if (FSendError == WSAEWOULDBLOCK) {
     SendWouldBlock();
   } else {
-    ReportSocketError("SocketWriteBufferTo", FApi.LastError());
+    ReportSocketError("SocketWriteBufferTo", FSendError);
   }
   return 0;
 }

@@ -33,6 +33,9 @@ class TUDPServer : public TCustomUDPSocket {
   // Sends the first Size bytes of the array (never more than it holds).
   int WriteBuffer(std::span<const std::uint8_t> Buffer, int Size, const std::string& RemoteHost,
                   const std::string& RemotePort);
+  // Why the last WriteBuffer sent nothing, 0 when it sent: unlike LastError
+  // it also tells a send that would have blocked, which is never reported.
+  int SendError() const { return FSendError; }
 
   std::string Read(TSockAddrIn& SockAddr);
   std::string Peek(TSockAddrIn& SockAddr);
@@ -54,6 +57,7 @@ class TUDPServer : public TCustomUDPSocket {
 
   std::string FPort;
   std::string FBindingIP;
+  int FSendError = 0;
 };
 
 }  // namespace trelvix::net

@@ -93,6 +93,7 @@ void TCyclicDriver::UpdateBusyState() {
 
 void TCyclicDriver::BT_SearchAllClick() {
   FTable.Empty();
+  FState.Shortfall = {};
   FState.BCSearchZustand = 3;
   FState.FSearchZustand = 1;
 }

@@ -4,8 +4,11 @@
 
 namespace trelvix::shell {
 
-void TEndpointSender::Send(std::span<const std::uint8_t> datagram, const std::string& host) {
-  FEndpoint.WriteBuffer(datagram, static_cast<int>(datagram.size()), host, FEndpoint.Port());
+int TEndpointSender::Send(std::span<const std::uint8_t> datagram, const std::string& host) {
+  const int size = static_cast<int>(datagram.size());
+  return FEndpoint.WriteBuffer(datagram, size, host, FEndpoint.Port()) == size
+             ? 0
+             : FEndpoint.SendError();
 }
 
 }  // namespace trelvix::shell

@@ -15,15 +15,17 @@ namespace trelvix::shell {
 class TDatagramSender {
  public:
   virtual ~TDatagramSender() = default;
-  // The result is not examined by any sender: a lost request is a missing reply.
-  virtual void Send(std::span<const std::uint8_t> datagram, const std::string& host) = 0;
+  // 0 when the datagram left, otherwise the endpoint's error code. Most
+  // senders ignore it (a lost request is a missing reply); the search counts
+  // what the platform refused and retries its broadcasts.
+  virtual int Send(std::span<const std::uint8_t> datagram, const std::string& host) = 0;
 };
 
 // Sends through the endpoint's WriteBuffer to its own port.
 class TEndpointSender : public TDatagramSender {
  public:
   explicit TEndpointSender(net::TUDPServer& endpoint) : FEndpoint(endpoint) {}
-  void Send(std::span<const std::uint8_t> datagram, const std::string& host) override;
+  int Send(std::span<const std::uint8_t> datagram, const std::string& host) override;
 
  private:
   net::TUDPServer& FEndpoint;

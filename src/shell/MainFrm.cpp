@@ -64,7 +64,7 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
     FSender = std::make_unique<TEndpointSender>(UDPServer1);
     FOwnSequences =
         std::make_unique<TProgramSequences>(State, MD_XPort, *FSender, FAdapterDlg->Result, *this,
-                                            *FSeams.Prompt, *Editor, FRecordFiles);
+                                            *FSeams.Prompt, *Editor, FRecordFiles, FSeams.Arp);
     FSeams.Sequences = FOwnSequences.get();
   }
   FDriver = std::make_unique<TCyclicDriver>(State, MD_XPort, *FSeams.Sequences, *this);

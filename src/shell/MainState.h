@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "shell/QueryPacer.h"
+#include "shell/SearchShortfall.h"
+
 namespace trelvix::shell {
 
 // How the update or reset that a command started ended. The window tells the
@@ -44,6 +47,11 @@ struct TMainState {
   std::string WrittenIpAddress;
   std::string WrittenMac;
 
+  // The XPort search's queries of its current wait, sent a share per tick.
+  TQueryPacer SearchQueries;
+  // What the running search could not send; told when it ends.
+  TSearchShortfall Shortfall;
+
   TWriteOutcome WriteOutcome = TWriteOutcome::None;
   // The first end counts: a refusal is not undone by the read-back after it.
   void EndWrite(TWriteOutcome outcome) {
@@ -61,5 +69,8 @@ struct TMainState {
 inline constexpr int kTimerIntervalMs = 50;
 inline constexpr int kTicksPerSecond = 1000 / kTimerIntervalMs;
 inline constexpr int kBroadcastWaitMs = 1000;
+// The search's queries leave over the first half of their wait, so the last
+// of them still have half a second for their replies.
+inline constexpr int kQuerySpreadTicks = kTicksPerSecond / 2;
 
 }  // namespace trelvix::shell

@@ -13,11 +13,12 @@ class TProgramSequences : public TSequenceHooks {
  public:
   TProgramSequences(TMainState& state, devices::TDeviceTable& table, TDatagramSender& sender,
                     const TAdapterChoice& adapter, TShellView& view, TPrompt& prompt,
-                    const devices::TEditorValues& editor, const xport::TSetupRecordFiles& files)
-      : FXPortSearch(state, table, sender, adapter, view),
+                    const devices::TEditorValues& editor, const xport::TSetupRecordFiles& files,
+                    devices::TArpCache* arp = nullptr)
+      : FXPortSearch(state, table, sender, adapter, view, arp),
         FXPortUpdate(state, table, sender, FXPortSearch, prompt, editor),
         FXPortDefaults(state, table, sender, FXPortSearch, prompt, files),
-        FBroadcast(state, table, sender, adapter, view, prompt, editor) {}
+        FBroadcast(state, table, sender, adapter, view, prompt, editor, arp) {}
 
   void BCSearchStep() override { FBroadcast.BCSearchStep(); }
   void BCUpdateStep() override { FBroadcast.BCUpdateStep(); }

@@ -15,10 +15,10 @@ const std::string kBroadcastMac;  // an empty text addresses every controller
 
 }  // namespace
 
-void TBroadcastSequences::SendReadCfg() {
-  FSender.Send(BuildFrame(FAdapter.MACAddress, kBroadcastMac, ReadCfgJson(FState.WMXOSSessionID),
-                          kShortRequestBuffer),
-               FAdapter.Network);
+int TBroadcastSequences::SendReadCfg() {
+  return FSender.Send(BuildFrame(FAdapter.MACAddress, kBroadcastMac,
+                                 ReadCfgJson(FState.WMXOSSessionID), kShortRequestBuffer),
+                      FAdapter.Network);
 }
 
 void TBroadcastSequences::SendResetCfg() {
@@ -40,13 +40,30 @@ void TBroadcastSequences::AimAtCurrentRow() {
 
 void TBroadcastSequences::BCSearchStep() {
   if (FState.BCSearchZustand == 1) {
-    SendReadCfg();
+    // One refused request would cost every WMX-OS controller of the segment,
+    // so it is tried again each tick until the platform takes it.
+    // When the neighbour table is full, the XPort queries just before filled
+    // it; the ARP helper clears their entries, or else they go stale in time.
+    shell::TSearchShortfall& shortfall = FState.Shortfall;
+    const auto makeRoom = [this] {
+      if (FArp) FArp->Flush(FAdapter.AdapterIndex);
+    };
+    if (!shortfall.BroadcastDone(shell::TLostBroadcast::ReadCfg, SendReadCfg(), makeRoom)) return;
+    if (shortfall.Lost(shell::TLostBroadcast::ReadCfg)) {
+      EndSearch();
+      return;
+    }
     FState.BCSearchZustand = 2;
     FState.BCSearchTimeout = shell::kBroadcastWaitMs;
   } else if (FState.BCSearchZustand == 2 && FState.BCSearchTimeout <= 0) {
-    FState.BCSearchZustand = 0;
-    FView.SetSearchEnabled(true);
+    EndSearch();
   }
+}
+
+void TBroadcastSequences::EndSearch() {
+  FState.BCSearchZustand = 0;
+  FView.SetSearchEnabled(true);
+  FState.Shortfall.Tell(FView);
 }
 
 void TBroadcastSequences::EndWaitWithoutReply(int& zustand) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "devices/ArpCache.h"
 #include "devices/DeviceTable.h"
 #include "devices/EditorValues.h"
 #include "shell/AdapterSelection.h"
@@ -33,21 +34,23 @@ class TBroadcastSequences {
   TBroadcastSequences(shell::TMainState& state, devices::TDeviceTable& table,
                       shell::TDatagramSender& sender, const shell::TAdapterChoice& adapter,
                       shell::TShellView& view, shell::TPrompt& prompt,
-                      const devices::TEditorValues& editor)
+                      const devices::TEditorValues& editor, devices::TArpCache* arp = nullptr)
       : FState(state),
         FTable(table),
         FSender(sender),
         FAdapter(adapter),
         FView(view),
         FPrompt(prompt),
-        FEditor(editor) {}
+        FEditor(editor),
+        FArp(arp) {}
 
   void BCSearchStep();
   void BCUpdateStep();
   void BCDefaultStep();
   void HandleBroadcastReply(shell::TDatagram datagram, const std::string& sender);
 
-  void SendReadCfg();
+  // 0 when the request left, otherwise the sender's error code.
+  int SendReadCfg();
   void SendResetCfg();
   void SendWriteCfg();
 
@@ -61,6 +64,8 @@ class TBroadcastSequences {
   void AppendControllerRow(const std::string& controllerMac, const std::string& sender);
   void RemoveWrittenRow();
   void EndWaitWithoutReply(int& zustand);
+  // The search is over: Search is enabled again and what it lost is told.
+  void EndSearch();
   // Remembers which controller an update or reset went to, and its row.
   void AimAtCurrentRow();
 
@@ -71,6 +76,7 @@ class TBroadcastSequences {
   shell::TShellView& FView;
   shell::TPrompt& FPrompt;
   const devices::TEditorValues& FEditor;
+  devices::TArpCache* FArp;  // clears the adapter's neighbour entries; may be none
   std::string FTargetMac;
   std::size_t FTargetRow = 0;
 };

@@ -7,9 +7,9 @@ namespace trelvix::xport {
 
 using devices::TField;
 
-void TXPortSearch::SendDeviceQuery(const std::string& host) {
+int TXPortSearch::SendDeviceQuery(const std::string& host) {
   // Never the limited broadcast: only the chosen adapter's segment is searched.
-  FSender.Send(Request(kDeviceQuery), host.empty() ? FAdapter.Network : host);
+  return FSender.Send(Request(kDeviceQuery), host.empty() ? FAdapter.Network : host);
 }
 
 void TXPortSearch::SendExtVersionQuery(const std::string& host) {
@@ -28,7 +28,12 @@ void TXPortSearch::XPortSearchStep() {
       s.FSearchZustand = 2;
       break;
     case 2:
-      SendDeviceQuery("");
+      // Tried again each tick while the platform refuses it: without it
+      // no controller answers.
+      if (!s.Shortfall.BroadcastDone(shell::TLostBroadcast::DeviceQuery, SendDeviceQuery(""),
+                                     [this] { MakeNeighbourRoom(); })) {
+        break;
+      }
       s.SearchTimeout = shell::kTicksPerSecond;
       s.FSearchZustand = 3;
       break;
@@ -41,32 +46,50 @@ void TXPortSearch::XPortSearchStep() {
         EndOfSearch();
       } else {
         s.AdditionalScans = 0;
-        for (std::size_t i = 0; i < FTable.RecordCount(); ++i) {
-          const devices::TDeviceRow& row = FTable.Row(i);
-          if (row.AsString(TField::State) == devices::kStateOk) {
-            SendExtVersionQuery(row.AsString(TField::IpAdr));
-          }
-        }
+        s.Shortfall.SetControllers(FTable.RecordCount());
+        StartQueries(kExtVersionQuery, true);
         s.SearchTimeout = shell::kTicksPerSecond;
         s.FSearchZustand = 5;
       }
       break;
     case 5:
-      if (s.SearchTimeout != 0) break;
-      for (std::size_t i = 0; i < FTable.RecordCount(); ++i) {
-        SendSetupRecordQuery(FTable.Row(i).AsString(TField::IpAdr));
+      if (s.SearchTimeout != 0) {
+        s.SearchQueries.Step(FSender, s.Shortfall);
+        break;
       }
+      s.SearchQueries.Finish(s.Shortfall);
+      StartQueries(kSetupRecordQuery, false);
       s.SearchTimeout = shell::kTicksPerSecond;
       s.FSearchZustand = 7;
       break;
     case 7:
-      if (s.SearchTimeout != 0) break;
+      if (s.SearchTimeout != 0) {
+        s.SearchQueries.Step(FSender, s.Shortfall);
+        break;
+      }
+      s.SearchQueries.Finish(s.Shortfall);
       FTable.First();
       EndOfSearch();
       break;
     default:
       break;
   }
+}
+
+void TXPortSearch::StartQueries(std::uint8_t query, bool onlyReachable) {
+  std::vector<std::string> hosts;
+  for (std::size_t i = 0; i < FTable.RecordCount(); ++i) {
+    const devices::TDeviceRow& row = FTable.Row(i);
+    if (!onlyReachable || row.AsString(TField::State) == devices::kStateOk) {
+      hosts.push_back(row.AsString(TField::IpAdr));
+    }
+  }
+  FState.SearchQueries.Start(Request(query), hosts, shell::kQuerySpreadTicks);
+  FState.SearchQueries.Step(FSender, FState.Shortfall);
+}
+
+void TXPortSearch::MakeNeighbourRoom() {
+  if (FArp) FArp->Flush(FAdapter.AdapterIndex);
 }
 
 void TXPortSearch::ReadBackStep(int& zustand, const std::string& address) {
@@ -100,6 +123,7 @@ void TXPortSearch::EndOfSearch() {
     FState.BCSearchZustand = 1;
   } else {
     FView.SetSearchEnabled(true);
+    FState.Shortfall.Tell(FView);
   }
 }
 

@@ -4,8 +4,10 @@
 // over to the broadcast search.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "devices/ArpCache.h"
 #include "devices/DeviceTable.h"
 #include "shell/AdapterSelection.h"
 #include "shell/DatagramSender.h"
@@ -17,15 +19,18 @@ namespace trelvix::xport {
 
 class TXPortSearch {
  public:
+  // arp, when given, clears the adapter's neighbour entries when the kernel's
+  // table is too full for the search broadcast.
   TXPortSearch(shell::TMainState& state, devices::TDeviceTable& table,
                shell::TDatagramSender& sender, const shell::TAdapterChoice& adapter,
-               shell::TShellView& view)
-      : FState(state), FTable(table), FSender(sender), FAdapter(adapter), FView(view) {}
+               shell::TShellView& view, devices::TArpCache* arp = nullptr)
+      : FState(state), FTable(table), FSender(sender), FAdapter(adapter), FView(view), FArp(arp) {}
 
   void XPortSearchStep();
 
-  // An empty host sends to the adapter's directed broadcast address.
-  void SendDeviceQuery(const std::string& host);
+  // An empty host sends to the adapter's directed broadcast address. Gives
+  // the sender's result: 0 when the query left.
+  int SendDeviceQuery(const std::string& host);
   void SendExtVersionQuery(const std::string& host);
   void SendSetupRecordQuery(const std::string& host);
 
@@ -41,12 +46,19 @@ class TXPortSearch {
 
  private:
   void EndOfSearch();
+  // Queues one query for the rows (the reachable ones only, or all) and
+  // sends the first share of it.
+  void StartQueries(std::uint8_t query, bool onlyReachable);
+  // The entries a search's queries filled the neighbour table with are of no
+  // more use to it; the ARP helper clears the adapter's, as at the end of a run.
+  void MakeNeighbourRoom();
 
   shell::TMainState& FState;
   devices::TDeviceTable& FTable;
   shell::TDatagramSender& FSender;
   const shell::TAdapterChoice& FAdapter;
   shell::TShellView& FView;
+  devices::TArpCache* FArp;
 };
 
 }  // namespace trelvix::xport

@@ -1,5 +1,6 @@
 #include "support/NetnsSegment.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,12 +73,14 @@ bool RunningInCi() {
   return ci && std::string(ci) == "true";
 }
 
-std::unique_ptr<TNetnsSegment> TNetnsSegment::Create(int controllers, TSegmentProblem* problem) {
-  return Create(std::vector<TControllerHost>(static_cast<size_t>(controllers)), problem);
+std::unique_ptr<TNetnsSegment> TNetnsSegment::Create(int controllers, TSegmentProblem* problem,
+                                                     int pcPrefixLength) {
+  return Create(std::vector<TControllerHost>(static_cast<size_t>(controllers)), problem,
+                pcPrefixLength);
 }
 
 std::unique_ptr<TNetnsSegment> TNetnsSegment::Create(const std::vector<TControllerHost>& hosts,
-                                                     TSegmentProblem* problem) {
+                                                     TSegmentProblem* problem, int pcPrefixLength) {
   if (::geteuid() != 0) {
     *problem = {"network namespace tests need root", true};
     return nullptr;
@@ -93,6 +97,7 @@ std::unique_ptr<TNetnsSegment> TNetnsSegment::Create(const std::vector<TControll
   RemoveStaleNamespaces();
   std::unique_ptr<TNetnsSegment> segment(new TNetnsSegment());
   segment->FLock = lock;
+  segment->FPcPrefixLength = pcPrefixLength;
   if (!segment->Build(hosts, problem)) return nullptr;
   return segment;
 }
@@ -103,10 +108,40 @@ std::string TNetnsSegment::ControllerAddress(int i) const {
 }
 
 std::string TNetnsSegment::ForeignPrefix() const {
-  // Same second octet, third octet moved by 128: never the PC's subnet.
   auto dot = FPrefix.rfind('.');
+  if (FPcPrefixLength < 24) {
+    // A wide subnet holds every third octet: the second moves by 64 instead,
+    // out of the range the segments take theirs from.
+    auto first = FPrefix.find('.');
+    int second = std::atoi(FPrefix.c_str() + first + 1);
+    return FPrefix.substr(0, first + 1) + std::to_string(second + 64) + FPrefix.substr(dot);
+  }
+  // Same second octet, third octet moved by 128: never the PC's subnet.
   int third = std::atoi(FPrefix.c_str() + dot + 1);
   return FPrefix.substr(0, dot + 1) + std::to_string((third + 128) % 256);
+}
+
+namespace {
+
+std::uint32_t Mask(int prefixLength) {
+  return prefixLength <= 0 ? 0 : ~std::uint32_t{0} << (32 - prefixLength);
+}
+
+std::string Dotted(std::uint32_t a) {
+  return std::to_string(a >> 24) + "." + std::to_string(a >> 16 & 255) + "." +
+         std::to_string(a >> 8 & 255) + "." + std::to_string(a & 255);
+}
+
+}  // namespace
+
+std::string TNetnsSegment::Netmask() const {
+  return Dotted(Mask(FPcPrefixLength));
+}
+
+std::string TNetnsSegment::BroadcastAddress() const {
+  in_addr pc{};
+  ::inet_pton(AF_INET, PcAddress().c_str(), &pc);
+  return Dotted(ntohl(pc.s_addr) | ~Mask(FPcPrefixLength));
 }
 
 bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, TSegmentProblem* problem) {
@@ -137,7 +172,8 @@ bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, TSegmentPro
     std::string ns = FTag + "n" + std::to_string(i);
     FNamespaces.push_back(ns);
     std::string port = "p" + std::to_string(i);
-    std::string addr = FPrefix + "." + std::to_string(1 + i) + "/24";
+    std::string addr =
+        FPrefix + "." + std::to_string(1 + i) + "/" + std::to_string(FPcPrefixLength);
     const TControllerHost* host = i == 0 ? nullptr : &hosts[i - 1];
     if (host && !host->Address.empty()) addr = Expand(host->Address);
     if (host) FAddresses.push_back(addr);
@@ -177,8 +213,9 @@ bool TNetnsSegment::Build(const std::vector<TControllerHost>& hosts, TSegmentPro
 }
 
 std::string TNetnsSegment::Expand(std::string text) const {
-  for (const auto& [key, value] :
-       {std::pair<std::string, std::string>{"{prefix}", FPrefix}, {"{foreign}", ForeignPrefix()}}) {
+  for (const auto& [key, value] : {std::pair<std::string, std::string>{"{prefix}", FPrefix},
+                                   {"{foreign}", ForeignPrefix()},
+                                   {"{net}", FPrefix.substr(0, FPrefix.rfind('.'))}}) {
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
       text.replace(at, key.size(), value);
     }

@@ -17,11 +17,14 @@
 namespace trelvix::testing {
 
 // One controller namespace. In Address and SimConfig, "{prefix}" stands for
-// the first three octets of the PC's subnet and "{foreign}" for those of a
-// subnet on the same wire that the PC is not in; both are chosen per segment.
+// the first three octets of the PC's address, "{foreign}" for those of a
+// subnet on the same wire that the PC is not in, and "{net}" for the first two
+// octets of the PC's address; all are chosen per segment. On a /16 segment the
+// addresses from {net}.128.0 up hold thousands of controllers and never meet
+// the PC's, whose third octet is below 128.
 struct TControllerHost {
   std::string Mac;        // MAC of the namespace's eth0; empty: the kernel's choice
-  std::string Address;    // "a.b.c.d/n" of eth0; empty: {prefix}.(2 + index)/24
+  std::string Address;    // "a.b.c.d/n" of eth0; empty: {prefix}.(2 + index) in the PC's subnet
   std::string SimConfig;  // JSON for a trelvix-sim in this namespace; empty: none
 };
 
@@ -34,18 +37,20 @@ struct TSegmentProblem {
 
 class TNetnsSegment {
  public:
-  static std::unique_ptr<TNetnsSegment> Create(int controllers, TSegmentProblem* problem);
+  // The PC's subnet is a /24 unless a shorter prefix is asked for.
+  static std::unique_ptr<TNetnsSegment> Create(int controllers, TSegmentProblem* problem,
+                                               int pcPrefixLength = 24);
   static std::unique_ptr<TNetnsSegment> Create(const std::vector<TControllerHost>& hosts,
-                                               TSegmentProblem* problem);
+                                               TSegmentProblem* problem, int pcPrefixLength = 24);
   ~TNetnsSegment();
 
   const std::string& PcNamespace() const { return FNamespaces.front(); }
   const std::string& ControllerNamespace(int i) const { return FNamespaces.at(1 + i); }
   std::string PcAddress() const { return FPrefix + ".1"; }
   std::string ControllerAddress(int i) const;
-  std::string BroadcastAddress() const { return FPrefix + ".255"; }
-  std::string Netmask() const { return "255.255.255.0"; }
-  // The first three octets of the PC's subnet, e.g. "10.77.0".
+  std::string BroadcastAddress() const;
+  std::string Netmask() const;
+  // The first three octets of the PC's address, e.g. "10.77.3".
   const std::string& Prefix() const { return FPrefix; }
   // A subnet on the same wire that the PC is not in (for unreachable controllers).
   std::string ForeignPrefix() const;
@@ -64,6 +69,7 @@ class TNetnsSegment {
 
   std::string FTag;
   std::string FPrefix;
+  int FPcPrefixLength = 24;
   std::string FBridgeNamespace;
   std::string FWorkDir;
   std::vector<std::string> FNamespaces;
@@ -74,14 +80,18 @@ class TNetnsSegment {
 
 // Skips the running test when this machine cannot make a segment (a failure
 // under CI=true); fails it when the segment itself went wrong.
-#define TRELVIX_REQUIRE_SEGMENT(segmentVar, hosts)                                           \
-  ::trelvix::testing::TSegmentProblem segmentVar##_problem;                                  \
-  auto segmentVar = ::trelvix::testing::TNetnsSegment::Create(hosts, &segmentVar##_problem); \
-  if (!segmentVar) {                                                                         \
-    if (!segmentVar##_problem.MachineCannot || ::trelvix::testing::RunningInCi()) {          \
-      FAIL() << segmentVar##_problem.Why;                                                    \
-    }                                                                                        \
-    GTEST_SKIP() << segmentVar##_problem.Why;                                                \
+#define TRELVIX_REQUIRE_SEGMENT(segmentVar, hosts) \
+  TRELVIX_REQUIRE_WIDE_SEGMENT(segmentVar, hosts, 24)
+// The same with the PC in a subnet of the given prefix length.
+#define TRELVIX_REQUIRE_WIDE_SEGMENT(segmentVar, hosts, pcPrefixLength)                        \
+  ::trelvix::testing::TSegmentProblem segmentVar##_problem;                                    \
+  auto segmentVar =                                                                            \
+      ::trelvix::testing::TNetnsSegment::Create(hosts, &segmentVar##_problem, pcPrefixLength); \
+  if (!segmentVar) {                                                                           \
+    if (!segmentVar##_problem.MachineCannot || ::trelvix::testing::RunningInCi()) {            \
+      FAIL() << segmentVar##_problem.Why;                                                      \
+    }                                                                                          \
+    GTEST_SKIP() << segmentVar##_problem.Why;                                                  \
   }
 
 bool RunningInCi();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,17 @@ class TRecordingSender : public shell::TDatagramSender {
     std::string Host;
     int Tick;
   };
-  std::vector<TSent> Sent;
-  int Tick = 0;  // set by the test as it steps the driver
+  std::vector<TSent> Sent;  // what left
+  int Tick = 0;             // set by the test as it steps the driver
+  // Refuses a send with the code it gives (0 lets it leave); a refused
+  // datagram is kept in Refused instead of Sent.
+  std::function<int(std::span<const std::uint8_t> datagram, const std::string& host)> Refuse;
+  std::vector<TSent> Refused;
 
-  void Send(std::span<const std::uint8_t> d, const std::string& host) override {
-    Sent.push_back({{d.begin(), d.end()}, host, Tick});
+  int Send(std::span<const std::uint8_t> d, const std::string& host) override {
+    const int code = Refuse ? Refuse(d, host) : 0;
+    (code == 0 ? Sent : Refused).push_back({{d.begin(), d.end()}, host, Tick});
+    return code;
   }
   // Ticks at which a datagram with this code byte went to this host.
   std::vector<int> TicksOf(std::uint8_t code, const std::string& host) const {

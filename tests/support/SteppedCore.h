@@ -13,6 +13,7 @@
 #include "shell/ProgramSequences.h"
 #include "support/FakeEditor.h"
 #include "support/FolderRecordFiles.h"
+#include "support/RecordingArp.h"
 #include "support/RecordingSender.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompt.h"
@@ -29,7 +30,9 @@ struct TSteppedCore {
   TFolderRecordFiles files;
   shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255",
                                 "02-00-00-AA-BB-CC"};
-  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
+  TRecordingArp arp;
+  shell::TProgramSequences sequences{state,  table,  sender, adapter, view,
+                                     prompt, editor, files,  &arp};
   shell::TCyclicDriver driver{state, table, sequences, view};
   shell::TDatagramDispatcher dispatcher{state, table, sequences};
 

@@ -220,6 +220,29 @@ TEST_F(EndpointFailure, SendFailuresGiveZeroAndAReportExceptWouldBlock) {
   EXPECT_TRUE(probe.Reports.empty());
 }
 
+TEST_F(EndpointFailure, SendErrorTellsWhyTheLastWriteSentNothing) {
+  ASSERT_TRUE(server->Open());
+  struct TCase {
+    int Code;  // the send's failure, 0 for none
+    std::string Host;
+    int Result;
+    int SendError;
+  };
+  for (const TCase& c : {TCase{WSAENOBUFS, "127.0.0.1", 0, WSAENOBUFS},
+                         TCase{WSAEWOULDBLOCK, "127.0.0.1", 0, WSAEWOULDBLOCK},
+                         TCase{0, "127.0.0.1", 3, 0},
+                         TCase{0, "no.such.host", -1, WSAHOST_NOT_FOUND}}) {
+    if (c.Code != 0) {
+      api.Break("SendTo", c.Code);
+    } else {
+      api.Heal("SendTo");
+    }
+    EXPECT_EQ(server->WriteBuffer("abc", 3, c.Host, "9"), c.Result) << c.Code;
+    EXPECT_EQ(server->SendError(), c.SendError) << c.Code;
+  }
+  EXPECT_EQ(server->LastError(), WSAHOST_NOT_FOUND);
+}
+
 TEST_F(EndpointFailure, ReceiveFailuresGiveNothingAndAReportExceptWouldBlock) {
   ASSERT_TRUE(server->Open());
   TSockAddrIn from;
