@@ -8,6 +8,9 @@ cd "$(dirname "$0")"
 
 jobs=${TRELVIX_JOBS:-2}
 
+echo "== layers =="
+./scripts/check-layers.sh
+
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DTRELVIX_WERROR=ON "$@"

@@ -6,16 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "core/DatagramDispatcher.h"
+#include "core/ProgramSequences.h"
 #include "devices/DeviceTable.h"
-#include "shell/DatagramDispatcher.h"
-#include "shell/ProgramSequences.h"
-#include "shell/ShellView.h"
+#include "program/ShellView.h"
 
 namespace {
 
 using namespace trelvix;
 
-class TNoView : public shell::TShellView {
+class TNoView : public program::TShellView {
  public:
   void SetProgress(int) override {}
   void SetStatusText(const std::string&) override {}
@@ -29,7 +29,7 @@ class TNoView : public shell::TShellView {
   void SetTimerEnabled(bool) override {}
 };
 
-class TNoPrompt : public shell::TPrompt {
+class TNoPrompt : public program::TPrompt {
  public:
   void Message(const std::string&) override {}
   bool Confirm(const std::string&) override { return false; }
@@ -48,7 +48,7 @@ class TNoEditor : public devices::TEditorValues {
   bool EthProtocolVisible() const override { return false; }
 };
 
-class TNoSender : public shell::TDatagramSender {
+class TNoSender : public program::TDatagramSender {
  public:
   int Send(std::span<const std::uint8_t>, const std::string&) override { return 0; }
 };
@@ -59,16 +59,17 @@ std::string Address(std::uint32_t i) {
 }
 
 struct TSearchFixture {
-  shell::TMainState state;
+  program::TMainState state;
   devices::TDeviceTable table;
   TNoSender sender;
   TNoView view;
   TNoPrompt prompt;
   TNoEditor editor;
-  shell::TAdapterChoice adapter{2, "10.0.0.1", "255.0.0.0", "10.255.255.255", "02-00-00-00-00-01"};
+  program::TAdapterChoice adapter{2, "10.0.0.1", "255.0.0.0", "10.255.255.255",
+                                  "02-00-00-00-00-01"};
   xport::TDataFolderRecordFiles files;
-  shell::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
-  shell::TDatagramDispatcher dispatcher{state, table, sequences};
+  core::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
+  core::TDatagramDispatcher dispatcher{state, table, sequences};
   std::vector<std::uint8_t> reply = std::vector<std::uint8_t>(30, 0);
 
   TSearchFixture() {
@@ -79,7 +80,7 @@ struct TSearchFixture {
     for (std::uint32_t i = 1; i <= 10000; ++i) Dispatch(Address(i));
   }
   void Dispatch(const std::string& sender) {
-    dispatcher.DispatchDatagram(shell::TDatagram(reply.data(), reply.size()), sender);
+    dispatcher.DispatchDatagram(net::TDatagram(reply.data(), reply.size()), sender);
   }
 };
 

@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "shell/AdapterListing.h"
-#include "shell/DesktopOpener.h"
-#include "shell/MainFrm.h"
-#include "shell/Prompt.h"
+#include "gui/DesktopOpener.h"
+#include "gui/MainFrm.h"
+#include "program/AdapterListing.h"
+#include "program/Prompt.h"
 
 namespace {
 
@@ -22,10 +22,10 @@ using namespace trelvix;
 
 constexpr int kRows = 10000;
 
-class TOneAdapter : public shell::TAdapterLister {
+class TOneAdapter : public program::TAdapterLister {
  public:
-  shell::TAdapterListing List() override {
-    shell::TAdapterInfo a;
+  program::TAdapterListing List() override {
+    program::TAdapterInfo a;
     a.Description = "lo";
     a.Index = 1;
     a.AddressLength = 6;
@@ -34,13 +34,13 @@ class TOneAdapter : public shell::TAdapterLister {
   }
 };
 
-class TSilentPrompt : public shell::TPrompt {
+class TSilentPrompt : public program::TPrompt {
  public:
   void Message(const std::string&) override {}
   bool Confirm(const std::string&) override { return false; }
 };
 
-class TNoOpener : public shell::TDesktopOpener {
+class TNoOpener : public gui::TDesktopOpener {
  public:
   void OpenDocument(const std::string&) override {}
   void OpenUrl(const std::string&) override {}
@@ -50,15 +50,15 @@ struct TFixture {
   TOneAdapter adapters;
   TSilentPrompt prompt;
   TNoOpener opener;
-  std::unique_ptr<shell::TMainFrm> window;
+  std::unique_ptr<gui::TMainFrm> window;
 
   TFixture() {
-    shell::TMainFrmSeams seams;
+    gui::TMainFrmSeams seams;
     seams.Adapters = &adapters;
     seams.Prompt = &prompt;
     seams.Opener = &opener;
     seams.ShowSplash = false;
-    window = std::make_unique<shell::TMainFrm>(seams);
+    window = std::make_unique<gui::TMainFrm>(seams);
     window->show();
     window->Timer1.stop();
     auto& t = window->MD_XPort;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/CyclicDriver.h"
+#include "core/DatagramDispatcher.h"
+#include "core/ProgramSequences.h"
 #include "devices/DeviceTable.h"
-#include "shell/CyclicDriver.h"
-#include "shell/DatagramDispatcher.h"
-#include "shell/ProgramSequences.h"
 #include "support/FakeEditor.h"
 #include "support/FolderRecordFiles.h"
 #include "support/RecordingSender.h"
@@ -41,17 +41,17 @@ const char* const kMacs[] = {"00-20-4A-00-00-14", "00-20-4A-00-00-15", "00-50-C2
 const char* const kTypes[] = {"X5", "XPT", "WMX-200", "", "X\xC3\xA9", "XPRT"};
 
 struct TProgram {
-  shell::TMainState State;
+  program::TMainState State;
   devices::TDeviceTable Table;
   testing::TRecordingSender Sender;
   testing::TRecordingView View;
   testing::TScriptedPrompt Prompt;
   testing::TFakeEditor Editor;
   testing::TFolderRecordFiles Files;
-  shell::TAdapterChoice Adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255", kAdapterMac};
-  shell::TProgramSequences Sequences{State, Table, Sender, Adapter, View, Prompt, Editor, Files};
-  shell::TCyclicDriver Driver{State, Table, Sequences, View};
-  shell::TDatagramDispatcher Dispatcher{State, Table, Sequences};
+  program::TAdapterChoice Adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255", kAdapterMac};
+  core::TProgramSequences Sequences{State, Table, Sender, Adapter, View, Prompt, Editor, Files};
+  core::TCyclicDriver Driver{State, Table, Sequences, View};
+  core::TDatagramDispatcher Dispatcher{State, Table, Sequences};
 };
 
 std::string PickAddress(FuzzedDataProvider& in, const TProgram& p) {
@@ -95,8 +95,8 @@ void AddRows(FuzzedDataProvider& in, TProgram& p) {
 // which it only does when there is one.
 void AimAtCurrentRow(FuzzedDataProvider& in, TProgram& p) {
   if (p.Table.RecordCount() == 0) AddRow(in, p);
-  shell::TMainState& s = p.State;
-  s.WriteOutcome = shell::TWriteOutcome::Running;
+  program::TMainState& s = p.State;
+  s.WriteOutcome = program::TWriteOutcome::Running;
   s.WrittenIpAddress = p.Table.AsString(TField::IpAdr);
   s.WrittenMac = p.Table.AsString(TField::MACAddress);
   s.UpDateIpAddress = in.ConsumeBool() ? std::string() : PickAddress(in, p);
@@ -106,15 +106,15 @@ void AimAtCurrentRow(FuzzedDataProvider& in, TProgram& p) {
 // One user-started activity at a time, in any of its states, as the program
 // holds them: every command is disabled while a sequence is not idle.
 void SetState(FuzzedDataProvider& in, TProgram& p) {
-  shell::TMainState& s = p.State;
+  program::TMainState& s = p.State;
   s.WMXOSSessionID = kSession;
-  s.SearchTimeout = in.ConsumeIntegralInRange(0, shell::kTicksPerSecond);
+  s.SearchTimeout = in.ConsumeIntegralInRange(0, program::kTicksPerSecond);
   s.SearchRepeat = in.ConsumeIntegralInRange(0, 15);
   s.AdditionalScans = in.ConsumeIntegralInRange(0, 2);
-  s.UpdateTimeout = in.ConsumeIntegralInRange(0, 2 * shell::kTicksPerSecond);
-  s.DefaultTimeout = in.ConsumeIntegralInRange(0, 2 * shell::kTicksPerSecond);
-  s.BCSearchTimeout = in.ConsumeIntegralInRange(0, 20) * shell::kTimerIntervalMs;
-  s.BCUpdateTimeout = in.ConsumeIntegralInRange(0, 20) * shell::kTimerIntervalMs;
+  s.UpdateTimeout = in.ConsumeIntegralInRange(0, 2 * program::kTicksPerSecond);
+  s.DefaultTimeout = in.ConsumeIntegralInRange(0, 2 * program::kTicksPerSecond);
+  s.BCSearchTimeout = in.ConsumeIntegralInRange(0, 20) * program::kTimerIntervalMs;
+  s.BCUpdateTimeout = in.ConsumeIntegralInRange(0, 20) * program::kTimerIntervalMs;
   s.XPortSetupPageIndex = in.ConsumeIntegralInRange(0, 9);
   switch (in.ConsumeIntegralInRange(0, 6)) {
     case 1: {
@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string sender = PickAddress(in, p);
     try {
-      p.Dispatcher.DispatchDatagram(shell::TDatagram(d.data(), d.size()), sender);
+      p.Dispatcher.DispatchDatagram(net::TDatagram(d.data(), d.size()), sender);
     } catch (const wmxos::EConvertError&) {
       // Shown to the user in a box; the datagram is gone and the states stay.
     }

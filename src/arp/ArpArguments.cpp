@@ -42,7 +42,7 @@ std::optional<TArpRequest> ParseArpArguments(const std::vector<std::string>& arg
     request.Kind = TArpRequest::TKind::Flush;
   } else if (arguments.size() == 4 && arguments[0] == "add") {
     request.Kind = TArpRequest::TKind::Add;
-    std::optional<devices::TMacBytes> mac = devices::ParseMacAddress(arguments[2]);
+    std::optional<arp::TMacBytes> mac = arp::ParseMacAddress(arguments[2]);
     std::optional<std::uint32_t> address = DottedAddress(arguments[3]);
     if (!mac || !address) return std::nullopt;
     request.Mac = *mac;
@@ -60,7 +60,7 @@ std::vector<std::string> ArpArguments(const TArpRequest& request) {
   if (request.Kind == TArpRequest::TKind::Flush) {
     return {"flush", std::to_string(request.InterfaceIndex)};
   }
-  return {"add", std::to_string(request.InterfaceIndex), devices::MacAddressText(request.Mac),
+  return {"add", std::to_string(request.InterfaceIndex), MacAddressText(request.Mac),
           Dotted(request.Address)};
 }
 
@@ -70,20 +70,20 @@ bool UnicastAddress(std::uint32_t address) {
   return first != 0 && first != 127 && first < 224;
 }
 
-std::string ReplyLine(const devices::TArpResult& result) {
+std::string ReplyLine(const arp::TArpResult& result) {
   return result.Ok() ? "0" : std::to_string(result.Code) + " " + result.Text;
 }
 
-std::optional<devices::TArpResult> ParseReplyLine(const std::string& line) {
+std::optional<arp::TArpResult> ParseReplyLine(const std::string& line) {
   std::string text = line;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   int code = 0;
   const char* end = text.data() + text.size();
   auto [rest, error] = std::from_chars(text.data(), end, code);
   if (error != std::errc() || rest == text.data()) return std::nullopt;
-  if (rest == end) return devices::TArpResult{code, ""};
+  if (rest == end) return arp::TArpResult{code, ""};
   if (*rest != ' ') return std::nullopt;
-  return devices::TArpResult{code, std::string(rest + 1, end)};
+  return arp::TArpResult{code, std::string(rest + 1, end)};
 }
 
 }  // namespace trelvix::arp

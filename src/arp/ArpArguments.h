@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/ArpCache.h"
+#include "arp/ArpCache.h"
 
 namespace trelvix::arp {
 
@@ -16,7 +16,7 @@ struct TArpRequest {
   enum class TKind { Flush, Add };
   TKind Kind = TKind::Flush;
   int InterfaceIndex = 0;
-  devices::TMacBytes Mac{};   // Add only
+  arp::TMacBytes Mac{};       // Add only
   std::uint32_t Address = 0;  // Add only; network byte order
 };
 
@@ -29,8 +29,8 @@ std::vector<std::string> ArpArguments(const TArpRequest& request);
 // multicast or broadcast address.
 bool UnicastAddress(std::uint32_t address);
 
-std::string ReplyLine(const devices::TArpResult& result);
+std::string ReplyLine(const arp::TArpResult& result);
 // Nothing when the text is no reply line.
-std::optional<devices::TArpResult> ParseReplyLine(const std::string& line);
+std::optional<arp::TArpResult> ParseReplyLine(const std::string& line);
 
 }  // namespace trelvix::arp

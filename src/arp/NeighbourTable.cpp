@@ -18,16 +18,16 @@
 namespace trelvix::arp {
 namespace {
 
-devices::TArpResult FromErrno(int error) {
+arp::TArpResult FromErrno(int error) {
   if (error == 0) return {};
-  if (error == EPERM || error == EACCES) return {devices::kArpAccessDenied, std::strerror(error)};
+  if (error == EPERM || error == EACCES) return {arp::kArpAccessDenied, std::strerror(error)};
   return {-error, std::strerror(error)};
 }
 
 // A failure inside the library, with no kernel errno behind it.
-devices::TArpResult FromLibrary(int nlError) {
+arp::TArpResult FromLibrary(int nlError) {
   if (nlError == -NLE_PERM || nlError == -NLE_NOACCESS) {
-    return {devices::kArpAccessDenied, std::strerror(EPERM)};
+    return {arp::kArpAccessDenied, std::strerror(EPERM)};
   }
   return {-EIO, nl_geterror(nlError)};
 }
@@ -65,11 +65,11 @@ class TRoute {
     const int rc = nl_connect(FSock.get(), NETLINK_ROUTE);
     if (rc < 0) FOpen = FromLibrary(rc);
   }
-  const devices::TArpResult& Opened() const { return FOpen; }
+  const arp::TArpResult& Opened() const { return FOpen; }
   nl_sock* Sock() const { return FSock.get(); }
 
   // Sends msg and waits for the kernel's answer.
-  devices::TArpResult Request(nl_msg* msg) {
+  arp::TArpResult Request(nl_msg* msg) {
     FKernelError = 0;
     int rc = nl_send_auto(FSock.get(), msg);
     if (rc >= 0) rc = nl_wait_for_ack(FSock.get());
@@ -79,7 +79,7 @@ class TRoute {
 
  private:
   TSock FSock;
-  devices::TArpResult FOpen;
+  arp::TArpResult FOpen;
   int FKernelError = 0;
 };
 
@@ -130,7 +130,7 @@ bool FlushRemoves(const TNeighbour& entry) {
   return !(entry.State & NUD_NOARP);
 }
 
-devices::TArpResult TNeighbourTable::List(int interfaceIndex, std::vector<TNeighbour>& out) {
+arp::TArpResult TNeighbourTable::List(int interfaceIndex, std::vector<TNeighbour>& out) {
   TRoute route;
   if (!route.Opened().Ok()) return route.Opened();
   TDump dump{interfaceIndex, &out};
@@ -139,13 +139,13 @@ devices::TArpResult TNeighbourTable::List(int interfaceIndex, std::vector<TNeigh
   nd.ndm_family = AF_INET;
   int rc = nl_send_simple(route.Sock(), RTM_GETNEIGH, NLM_F_DUMP, &nd, sizeof nd);
   if (rc >= 0) rc = nl_recvmsgs_default(route.Sock());
-  return rc >= 0 ? devices::TArpResult{} : FromLibrary(rc);
+  return rc >= 0 ? arp::TArpResult{} : FromLibrary(rc);
 }
 
-devices::TArpResult TNeighbourTable::AddPermanent(int interfaceIndex, const devices::TMacBytes& mac,
-                                                  std::uint32_t address) {
+arp::TArpResult TNeighbourTable::AddPermanent(int interfaceIndex, const arp::TMacBytes& mac,
+                                              std::uint32_t address) {
   std::vector<TNeighbour> present;
-  devices::TArpResult listed = List(interfaceIndex, present);
+  arp::TArpResult listed = List(interfaceIndex, present);
   if (!listed.Ok()) return listed;
   for (const TNeighbour& entry : present) {
     if (entry.Address == address && (entry.State & NUD_PERMANENT) &&
@@ -175,18 +175,18 @@ devices::TArpResult TNeighbourTable::AddPermanent(int interfaceIndex, const devi
   return route.Request(msg.get());
 }
 
-devices::TArpResult TNeighbourTable::Flush(int interfaceIndex) {
+arp::TArpResult TNeighbourTable::Flush(int interfaceIndex) {
   std::vector<TNeighbour> present;
-  devices::TArpResult listed = List(interfaceIndex, present);
+  arp::TArpResult listed = List(interfaceIndex, present);
   if (!listed.Ok()) return listed;
   TRoute route;
   if (!route.Opened().Ok()) return route.Opened();
-  devices::TArpResult first;
+  arp::TArpResult first;
   for (const TNeighbour& entry : present) {
     if (!FlushRemoves(entry)) continue;
     TMsg msg = NeighbourMessage(RTM_DELNEIGH, 0, interfaceIndex, entry.Address);
     if (!msg) return FromLibrary(-NLE_NOMEM);
-    devices::TArpResult deleted = route.Request(msg.get());
+    arp::TArpResult deleted = route.Request(msg.get());
     // An entry the kernel dropped meanwhile is as good as deleted.
     if (!deleted.Ok() && deleted.Code != -ENOENT && first.Ok()) first = deleted;
   }

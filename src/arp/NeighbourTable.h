@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/ArpCache.h"
+#include "arp/ArpCache.h"
 
 namespace trelvix::arp {
 
@@ -21,17 +21,17 @@ struct TNeighbour {
   std::uint8_t Protocol = 0;
 };
 
-// Results: 0, devices::kArpAccessDenied for a missing right, else -errno
+// Results: 0, arp::kArpAccessDenied for a missing right, else -errno
 // with the system's text.
 class TNeighbourTable {
  public:
-  devices::TArpResult List(int interfaceIndex, std::vector<TNeighbour>& out);
+  arp::TArpResult List(int interfaceIndex, std::vector<TNeighbour>& out);
   // A permanent, tagged entry; an administrator's permanent entry for the
   // same address is not overwritten (EEXIST).
-  devices::TArpResult AddPermanent(int interfaceIndex, const devices::TMacBytes& mac,
-                                   std::uint32_t address);
+  arp::TArpResult AddPermanent(int interfaceIndex, const arp::TMacBytes& mac,
+                               std::uint32_t address);
   // Removes the dynamic entries and the tagged permanent ones.
-  devices::TArpResult Flush(int interfaceIndex);
+  arp::TArpResult Flush(int interfaceIndex);
 };
 
 // Whether a flush removes the entry.

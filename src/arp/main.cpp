@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   arp::TNeighbourTable table;
-  devices::TArpResult result;
+  arp::TArpResult result;
   if (request->Kind == arp::TArpRequest::TKind::Flush) {
     result = table.Flush(request->InterfaceIndex);
   } else if (!arp::UnicastAddress(request->Address)) {

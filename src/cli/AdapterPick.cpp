@@ -5,20 +5,20 @@
 
 namespace trelvix::cli {
 
-std::variant<shell::TAdapterChoice, TPickProblem> PickAdapter(
-    const std::vector<shell::TAdapterRow>& rows, const std::optional<std::string>& address) {
+std::variant<program::TAdapterChoice, TPickProblem> PickAdapter(
+    const std::vector<program::TAdapterRow>& rows, const std::optional<std::string>& address) {
   if (rows.empty()) return TPickProblem::NoAdapters;
   if (!address) {
     if (rows.size() > 1) return TPickProblem::NotNamed;
-    return shell::ChoiceOfRow(rows.front());
+    return program::ChoiceOfRow(rows.front());
   }
-  for (const shell::TAdapterRow& row : rows) {
-    if (row.IpAdr == *address) return shell::ChoiceOfRow(row);
+  for (const program::TAdapterRow& row : rows) {
+    if (row.IpAdr == *address) return program::ChoiceOfRow(row);
   }
   return TPickProblem::Unknown;
 }
 
-std::string AdapterList(const std::vector<shell::TAdapterRow>& rows) {
+std::string AdapterList(const std::vector<program::TAdapterRow>& rows) {
   std::vector<std::array<std::string, 5>> lines{
       {"IP address", "Netmask", "MAC address", "Index", "Description"}};
   for (const auto& r : rows)

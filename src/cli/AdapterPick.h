@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "shell/AdapterListing.h"
-#include "shell/AdapterSelection.h"
+#include "program/AdapterListing.h"
+#include "program/AdapterSelection.h"
 
 namespace trelvix::cli {
 
@@ -19,10 +19,10 @@ enum class TPickProblem {
   Unknown      // the named address belongs to none
 };
 
-std::variant<shell::TAdapterChoice, TPickProblem> PickAdapter(
-    const std::vector<shell::TAdapterRow>& rows, const std::optional<std::string>& address);
+std::variant<program::TAdapterChoice, TPickProblem> PickAdapter(
+    const std::vector<program::TAdapterRow>& rows, const std::optional<std::string>& address);
 
 // The rows as aligned lines, one per adapter address, with a title line.
-std::string AdapterList(const std::vector<shell::TAdapterRow>& rows);
+std::string AdapterList(const std::vector<program::TAdapterRow>& rows);
 
 }  // namespace trelvix::cli

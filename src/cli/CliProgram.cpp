@@ -19,13 +19,13 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
                                std::to_string(options.TimeoutSeconds) +
                                " s (--timeout); giving up.",
                            kExitRefused);
-  const shell::TAdapterListing listing = shell::MakePlatformAdapterLister()->List();
-  if (listing.Problem) err.Line(std::string(shell::kProblemFindingAdapters));
-  const std::vector<shell::TAdapterRow> rows = shell::AdapterRows(listing);
+  const program::TAdapterListing listing = program::MakePlatformAdapterLister()->List();
+  if (listing.Problem) err.Line(std::string(program::kProblemFindingAdapters));
+  const std::vector<program::TAdapterRow> rows = program::AdapterRows(listing);
 
   if (options.Command == TCommand::Adapters) {
     if (rows.empty()) {
-      err.Line(std::string(shell::kNoAdaptersFound));
+      err.Line(std::string(program::kNoAdaptersFound));
       return kExitRefused;
     }
     out << AdapterList(rows);
@@ -36,7 +36,7 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
   if (const auto* problem = std::get_if<TPickProblem>(&picked)) {
     switch (*problem) {
       case TPickProblem::NoAdapters:
-        err.Line(std::string(shell::kNoAdaptersFound));
+        err.Line(std::string(program::kNoAdaptersFound));
         return kExitRefused;
       case TPickProblem::NotNamed:
         err.Line("trelvix-cli: several adapter addresses; choose one with --adapter ADDR:");
@@ -49,7 +49,7 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
     err.Line(AdapterList(rows));
     return kExitUsage;
   }
-  const shell::TAdapterChoice& adapter = std::get<shell::TAdapterChoice>(picked);
+  const program::TAdapterChoice& adapter = std::get<program::TAdapterChoice>(picked);
 
   TCommandRunner runner(adapter, err, in, options.Yes);
   if (!runner.Open()) return kExitRefused;

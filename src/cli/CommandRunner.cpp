@@ -6,11 +6,11 @@
 #include <array>
 #include <exception>
 
+#include "arp/MacAddressText.h"
 #include "cli/EditOptions.h"
 #include "cli/ExitCodes.h"
 #include "devices/ApplyCommand.h"
 #include "devices/FactoryDefaultsCommand.h"
-#include "devices/MacAddressText.h"
 #include "net/IpText.h"
 
 namespace trelvix::cli {
@@ -20,7 +20,7 @@ constexpr const char* kPort = "30718";
 
 }  // namespace
 
-TCommandRunner::TCommandRunner(const shell::TAdapterChoice& adapter, TTerminalOutput& out,
+TCommandRunner::TCommandRunner(const program::TAdapterChoice& adapter, TTerminalOutput& out,
                                std::istream& in, bool answerYes)
     : FOut(out),
       FPrompt(out, in, answerYes),
@@ -33,12 +33,12 @@ TCommandRunner::TCommandRunner(const shell::TAdapterChoice& adapter, TTerminalOu
               }
             }),
       FAdapter(adapter) {
-  FTimer.setInterval(shell::kTimerIntervalMs);
+  FTimer.setInterval(program::kTimerIntervalMs);
   FState.WMXOSSessionID = static_cast<int>(QRandomGenerator::securelySeeded().bounded(65535));
-  FSequences = std::make_unique<shell::TProgramSequences>(FState, FTable, FSender, FAdapter, FView,
-                                                          FPrompt, FEditor, FRecordFiles, &FArp);
-  FDriver = std::make_unique<shell::TCyclicDriver>(FState, FTable, *FSequences, FView);
-  FDispatcher = std::make_unique<shell::TDatagramDispatcher>(FState, FTable, *FSequences);
+  FSequences = std::make_unique<core::TProgramSequences>(FState, FTable, FSender, FAdapter, FView,
+                                                         FPrompt, FEditor, FRecordFiles, &FArp);
+  FDriver = std::make_unique<core::TCyclicDriver>(FState, FTable, *FSequences, FView);
+  FDispatcher = std::make_unique<core::TDatagramDispatcher>(FState, FTable, *FSequences);
   FEndpoint.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,
                                      const std::string&) { DataReceived(); });
 }
@@ -73,7 +73,7 @@ void TCommandRunner::DataReceived() {
   if (n <= 0) return;
   // As the window's message loop would show it in an error box.
   try {
-    FDispatcher->DispatchDatagram(shell::TDatagram(buffer.data(), static_cast<std::size_t>(n)),
+    FDispatcher->DispatchDatagram(net::TDatagram(buffer.data(), static_cast<std::size_t>(n)),
                                   FEndpoint.SockAddrToAddress(from));
   } catch (const std::exception& e) {
     FPrompt.Message(e.what());
@@ -100,8 +100,8 @@ void TCommandRunner::Search() {
 }
 
 bool TCommandRunner::SelectTarget(const std::string& target) {
-  const std::optional<devices::TMacBytes> mac = devices::ParseMacAddress(target);
-  const std::string macText = mac ? devices::MacAddressText(*mac) : std::string();
+  const std::optional<arp::TMacBytes> mac = arp::ParseMacAddress(target);
+  const std::string macText = mac ? arp::MacAddressText(*mac) : std::string();
   for (std::size_t i = 0; i < FTable.RecordCount(); ++i) {
     const devices::TDeviceRow& row = FTable.Row(i);
     if (row.AsString(devices::TField::IpAdr) == target ||
@@ -136,7 +136,7 @@ int TCommandRunner::FactoryDefaults(const std::string& target) {
 }
 
 int TCommandRunner::AwaitWrite(int messagesBefore) {
-  if (FState.WriteOutcome != shell::TWriteOutcome::Running) {
+  if (FState.WriteOutcome != program::TWriteOutcome::Running) {
     // A refusal has said why; a Cancel has not.
     if (FPrompt.MessageCount() == messagesBefore) FOut.Line("Cancelled: nothing was sent.");
     return kExitRefused;
@@ -155,19 +155,19 @@ int TCommandRunner::AwaitWrite(int messagesBefore) {
     if (!row || r.AsString(devices::TField::State) == devices::kStateError) row = &r;
   }
   switch (FState.WriteOutcome) {
-    case shell::TWriteOutcome::Done:
+    case program::TWriteOutcome::Done:
       if (!told && row) {
         FOut.Line("Controller " + mac + " answers at " + row->AsString(devices::TField::IpAdr) +
                   ".");
       }
       return kExitDone;
-    case shell::TWriteOutcome::Refused:
+    case program::TWriteOutcome::Refused:
       if (!told) {
         const std::string why = row ? row->AsString(devices::TField::Errormsg) : std::string();
         FOut.Line("Controller " + mac + " refused" + (why.empty() ? "." : ": " + why));
       }
       return kExitRefused;
-    case shell::TWriteOutcome::NoAnswer:
+    case program::TWriteOutcome::NoAnswer:
       if (!told) FOut.Line("Controller " + mac + " did not answer after the write.");
       return kExitRefused;
     default:
@@ -176,7 +176,7 @@ int TCommandRunner::AwaitWrite(int messagesBefore) {
   }
 }
 
-int TCommandRunner::TempIp(const std::string& mac, const std::string& ip, devices::TArpCache& arp,
+int TCommandRunner::TempIp(const std::string& mac, const std::string& ip, arp::TArpCache& arp,
                            devices::TPortOneConnector& connector) {
   switch (devices::AssignTempIp(mac, ip, FAdapter.AdapterIndex, arp, connector, FPrompt)) {
     case devices::TTempIpOutcome::InvalidMac:
@@ -189,7 +189,7 @@ int TCommandRunner::TempIp(const std::string& mac, const std::string& ip, device
   Search();
   // The window leaves it to the technician's eye whether the controller
   // took the address; a script needs the answer in the exit code.
-  const std::string macText = devices::MacAddressText(*devices::ParseMacAddress(mac));
+  const std::string macText = arp::MacAddressText(*arp::ParseMacAddress(mac));
   const std::string address = net::InetNtoa(net::InetAddr(ip));
   for (std::size_t i = 0; i < FTable.RecordCount(); ++i) {
     const devices::TDeviceRow& row = FTable.Row(i);

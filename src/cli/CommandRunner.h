@@ -16,24 +16,24 @@
 #include "cli/TerminalOutput.h"
 #include "cli/TerminalPrompt.h"
 #include "cli/TerminalView.h"
+#include "core/CyclicDriver.h"
+#include "core/DatagramDispatcher.h"
+#include "core/ProgramSequences.h"
 #include "devices/DeviceTable.h"
 #include "devices/HelperArpCache.h"
 #include "devices/PlainEditor.h"
 #include "devices/TempIpAssignment.h"
 #include "net/UDPServer.h"
-#include "shell/AdapterSelection.h"
-#include "shell/CyclicDriver.h"
-#include "shell/DatagramDispatcher.h"
-#include "shell/DatagramSender.h"
-#include "shell/MainState.h"
-#include "shell/ProgramSequences.h"
+#include "program/AdapterSelection.h"
+#include "program/DatagramSender.h"
+#include "program/MainState.h"
 #include "xport/SetupRecordFiles.h"
 
 namespace trelvix::cli {
 
 class TCommandRunner {
  public:
-  TCommandRunner(const shell::TAdapterChoice& adapter, TTerminalOutput& out, std::istream& in,
+  TCommandRunner(const program::TAdapterChoice& adapter, TTerminalOutput& out, std::istream& in,
                  bool answerYes);
   ~TCommandRunner();
 
@@ -47,11 +47,11 @@ class TCommandRunner {
   // Search, find TARGET, Factory Defaults.
   int FactoryDefaults(const std::string& target);
   // The temporary address, then a search when it was assigned.
-  int TempIp(const std::string& mac, const std::string& ip, devices::TArpCache& arp,
+  int TempIp(const std::string& mac, const std::string& ip, arp::TArpCache& arp,
              devices::TPortOneConnector& connector);
 
   const devices::TDeviceTable& Table() const { return FTable; }
-  const shell::TMainState& State() const { return FState; }
+  const program::TMainState& State() const { return FState; }
 
  private:
   void RunUntilIdle();
@@ -65,11 +65,11 @@ class TCommandRunner {
   TTerminalPrompt FPrompt;
   QTimer FTimer;
   TTerminalView FView;
-  shell::TAdapterChoice FAdapter;
-  shell::TMainState FState;
+  program::TAdapterChoice FAdapter;
+  program::TMainState FState;
   devices::TDeviceTable FTable;
   net::TUDPServer FEndpoint;
-  shell::TEndpointSender FSender{FEndpoint};
+  program::TEndpointSender FSender{FEndpoint};
   devices::TPlainEditor FEditor{FTable};
   // The window's installation folder holds the factory records for both front ends.
   xport::TDataFolderRecordFiles FRecordFiles{"trelvix"};
@@ -77,9 +77,9 @@ class TCommandRunner {
   // fills the neighbour table has it cleared for its broadcast.
   devices::THelperArpCache FArp{
       devices::THelperArpCache::HelperBeside(QCoreApplication::applicationDirPath().toStdString())};
-  std::unique_ptr<shell::TProgramSequences> FSequences;
-  std::unique_ptr<shell::TCyclicDriver> FDriver;
-  std::unique_ptr<shell::TDatagramDispatcher> FDispatcher;
+  std::unique_ptr<core::TProgramSequences> FSequences;
+  std::unique_ptr<core::TCyclicDriver> FDriver;
+  std::unique_ptr<core::TDatagramDispatcher> FDispatcher;
 };
 
 }  // namespace trelvix::cli

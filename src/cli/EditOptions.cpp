@@ -13,7 +13,7 @@ using devices::TAddressField;
 constexpr std::size_t kHostNameFieldLength = 64;
 
 void TypeAddress(devices::TPlainEditor& editor, TAddressField field,
-                 const std::optional<std::string>& value, shell::TPrompt& prompt) {
+                 const std::optional<std::string>& value, program::TPrompt& prompt) {
   if (!value) return;
   editor.SetAddressText(field, *value);
   // Leaving the field only informs; Apply checks again and refuses.
@@ -26,7 +26,8 @@ void TypeAddress(devices::TPlainEditor& editor, TAddressField field,
 }  // namespace
 
 std::optional<std::string> ApplyEditOptions(const TEditOptions& edits,
-                                            devices::TPlainEditor& editor, shell::TPrompt& prompt) {
+                                            devices::TPlainEditor& editor,
+                                            program::TPrompt& prompt) {
   if (edits.Dhcp) editor.SetDhcp(*edits.Dhcp);
   TypeAddress(editor, TAddressField::IpAdr, edits.Ip, prompt);
   TypeAddress(editor, TAddressField::NetMask, edits.Mask, prompt);

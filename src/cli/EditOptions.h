@@ -8,13 +8,14 @@
 
 #include "cli/CliOptions.h"
 #include "devices/PlainEditor.h"
-#include "shell/Prompt.h"
+#include "program/Prompt.h"
 
 namespace trelvix::cli {
 
 // Nothing when every value was taken; otherwise why not, for the usage
 // error. A rule's own message has then been shown through the prompt.
 std::optional<std::string> ApplyEditOptions(const TEditOptions& edits,
-                                            devices::TPlainEditor& editor, shell::TPrompt& prompt);
+                                            devices::TPlainEditor& editor,
+                                            program::TPrompt& prompt);
 
 }  // namespace trelvix::cli

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
-#include "shell/PromptText.h"
+#include "program/PromptText.h"
 
 namespace trelvix::cli {
 
 void TTerminalPrompt::Message(const std::string& text) {
   ++FMessages;
-  FOut.Line(shell::PromptDisplayText(text));
+  FOut.Line(program::PromptDisplayText(text));
 }
 
 bool TTerminalPrompt::Confirm(const std::string& text) {
-  const std::string shown = shell::PromptDisplayText(text);
+  const std::string shown = program::PromptDisplayText(text);
   if (FAnswerYes) {
     FOut.Line(shown + "\n[OK: --yes]");
     return true;

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "cli/TerminalOutput.h"
-#include "shell/Prompt.h"
+#include "program/Prompt.h"
 
 namespace trelvix::cli {
 
-class TTerminalPrompt : public shell::TPrompt {
+class TTerminalPrompt : public program::TPrompt {
  public:
   TTerminalPrompt(TTerminalOutput& out, std::istream& in, bool answerYes)
       : FOut(out), FIn(in), FAnswerYes(answerYes) {}

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "cli/TerminalOutput.h"
-#include "shell/ShellView.h"
+#include "program/ShellView.h"
 
 namespace trelvix::cli {
 
-class TTerminalView : public shell::TShellView {
+class TTerminalView : public program::TShellView {
  public:
   TTerminalView(TTerminalOutput& out, std::function<void(bool)> setTimer)
       : FOut(out), FSetTimer(std::move(setTimer)) {}

@@ -27,15 +27,15 @@ std::string ConfirmText(const TDeviceTable& table) {
          table.AsString(TField::MACAddress) + ")";
 }
 
-void Start(shell::TMainState& state, int& zustand) {
-  state.WriteOutcome = shell::TWriteOutcome::Running;
+void Start(program::TMainState& state, int& zustand) {
+  state.WriteOutcome = program::TWriteOutcome::Running;
   zustand = 1;
 }
 
 }  // namespace
 
-void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, shell::TMainState& state,
-                   shell::TPrompt& prompt, const std::function<void()>& clearStatus) {
+void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, program::TMainState& state,
+                   program::TPrompt& prompt, const std::function<void()>& clearStatus) {
   clearStatus();
   if ((IsZero(editor, TAddressField::NetMask) || IsZero(editor, TAddressField::IpAdr)) &&
       !editor.DhcpChecked()) {

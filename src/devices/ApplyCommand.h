@@ -7,8 +7,8 @@
 
 #include "devices/DeviceTable.h"
 #include "devices/EditorValues.h"
-#include "shell/MainState.h"
-#include "shell/Prompt.h"
+#include "program/MainState.h"
+#include "program/Prompt.h"
 
 namespace trelvix::devices {
 
@@ -31,7 +31,7 @@ inline constexpr const char* kApplyUnreachable =
     "Device is unreachable, please assign temp. IP-Address first!";
 
 // Runs the command on the current row; clearStatus empties the status line.
-void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, shell::TMainState& state,
-                   shell::TPrompt& prompt, const std::function<void()>& clearStatus);
+void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, program::TMainState& state,
+                   program::TPrompt& prompt, const std::function<void()>& clearStatus);
 
 }  // namespace trelvix::devices

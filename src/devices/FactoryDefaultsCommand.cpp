@@ -2,13 +2,13 @@
 
 namespace trelvix::devices {
 
-void FactoryDefaults1Click(const TDeviceTable& table, shell::TMainState& state,
-                           shell::TPrompt& prompt) {
+void FactoryDefaults1Click(const TDeviceTable& table, program::TMainState& state,
+                           program::TPrompt& prompt) {
   if (table.RecordCount() == 0 || table.AsString(TField::IpAdr).empty()) return;
   if (IsXPortDevice(table)) {
     if (!prompt.ConfirmWarning(kXPortDefaultsQuestion)) return;
     state.XPortSetupPageIndex = 9;
-    state.WriteOutcome = shell::TWriteOutcome::Running;
+    state.WriteOutcome = program::TWriteOutcome::Running;
     state.DefaultZustand = 1;
     return;
   }
@@ -17,7 +17,7 @@ void FactoryDefaults1Click(const TDeviceTable& table, shell::TMainState& state,
       table.AsString(TField::ExtVersion) + " (MAC-addr.: " + table.AsString(TField::MACAddress) +
       ")" + "\r" + "(The IP-addr. will be set to: 192.168.1.100)" + "\r" + "\r" + "Proceed?";
   if (!prompt.ConfirmWarning(question)) return;
-  state.WriteOutcome = shell::TWriteOutcome::Running;
+  state.WriteOutcome = program::TWriteOutcome::Running;
   state.BCDefaultZustand = 1;
 }
 

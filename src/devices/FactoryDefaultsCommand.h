@@ -3,8 +3,8 @@
 #pragma once
 
 #include "devices/DeviceTable.h"
-#include "shell/MainState.h"
-#include "shell/Prompt.h"
+#include "program/MainState.h"
+#include "program/Prompt.h"
 
 namespace trelvix::devices {
 
@@ -13,7 +13,7 @@ inline constexpr const char* kXPortDefaultsQuestion =
     "mwz5 (NOT the Network-Parameters)!\rProceed?\r\rInfo!\rZEL default Network-Parameters are: "
     "IP=DHCP and Port=10001,\rwhich have to be set manually in the overview table.";
 
-void FactoryDefaults1Click(const TDeviceTable& table, shell::TMainState& state,
-                           shell::TPrompt& prompt);
+void FactoryDefaults1Click(const TDeviceTable& table, program::TMainState& state,
+                           program::TPrompt& prompt);
 
 }  // namespace trelvix::devices

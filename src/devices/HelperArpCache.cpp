@@ -19,7 +19,7 @@ namespace {
 // The helper answers at once; a hung one must not hold the window forever.
 constexpr int kHelperLimitMs = 10000;
 
-TArpResult Failure(int error, const std::string& what) {
+arp::TArpResult Failure(int error, const std::string& what) {
   return {-error, what + ": " + std::strerror(error)};
 }
 
@@ -29,15 +29,15 @@ std::string THelperArpCache::HelperBeside(const std::string& programDirectory) {
   return programDirectory + "/trelvix-arp";
 }
 
-TArpResult THelperArpCache::Flush(int interfaceIndex) {
+arp::TArpResult THelperArpCache::Flush(int interfaceIndex) {
   arp::TArpRequest request;
   request.Kind = arp::TArpRequest::TKind::Flush;
   request.InterfaceIndex = interfaceIndex;
   return Run(arp::ArpArguments(request));
 }
 
-TArpResult THelperArpCache::AddEntry(int interfaceIndex, const TMacBytes& mac,
-                                     std::uint32_t addressNetworkOrder) {
+arp::TArpResult THelperArpCache::AddEntry(int interfaceIndex, const arp::TMacBytes& mac,
+                                          std::uint32_t addressNetworkOrder) {
   arp::TArpRequest request;
   request.Kind = arp::TArpRequest::TKind::Add;
   request.InterfaceIndex = interfaceIndex;
@@ -46,7 +46,7 @@ TArpResult THelperArpCache::AddEntry(int interfaceIndex, const TMacBytes& mac,
   return Run(arp::ArpArguments(request));
 }
 
-TArpResult THelperArpCache::Run(const std::vector<std::string>& arguments) {
+arp::TArpResult THelperArpCache::Run(const std::vector<std::string>& arguments) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return Failure(errno, "Cannot run " + FHelperPath);
 
@@ -71,7 +71,7 @@ TArpResult THelperArpCache::Run(const std::vector<std::string>& arguments) {
     // A helper this user may not run (limited to a group) is a missing right, as a
     // helper without its capability is.
     if (spawned == EACCES || spawned == EPERM) {
-      return {kArpAccessDenied, "Cannot run " + FHelperPath + ": " + std::strerror(spawned)};
+      return {arp::kArpAccessDenied, "Cannot run " + FHelperPath + ": " + std::strerror(spawned)};
     }
     return Failure(spawned, "Cannot run " + FHelperPath);
   }
@@ -107,7 +107,7 @@ TArpResult THelperArpCache::Run(const std::vector<std::string>& arguments) {
   }
   if (timedOut) return Failure(ETIMEDOUT, FHelperPath);
 
-  std::optional<TArpResult> result = arp::ParseReplyLine(reply.substr(0, reply.find('\n')));
+  std::optional<arp::TArpResult> result = arp::ParseReplyLine(reply.substr(0, reply.find('\n')));
   if (!result || !WIFEXITED(status)) {
     return {-EPROTO, FHelperPath + " gave no answer (status " + std::to_string(status) + ")"};
   }

@@ -6,23 +6,23 @@
 #include <utility>
 #include <vector>
 
-#include "devices/ArpCache.h"
+#include "arp/ArpCache.h"
 
 namespace trelvix::devices {
 
-class THelperArpCache : public TArpCache {
+class THelperArpCache : public arp::TArpCache {
  public:
   explicit THelperArpCache(std::string helperPath) : FHelperPath(std::move(helperPath)) {}
 
   // trelvix-arp beside the running program.
   static std::string HelperBeside(const std::string& programDirectory);
 
-  TArpResult Flush(int interfaceIndex) override;
-  TArpResult AddEntry(int interfaceIndex, const TMacBytes& mac,
-                      std::uint32_t addressNetworkOrder) override;
+  arp::TArpResult Flush(int interfaceIndex) override;
+  arp::TArpResult AddEntry(int interfaceIndex, const arp::TMacBytes& mac,
+                           std::uint32_t addressNetworkOrder) override;
 
  private:
-  TArpResult Run(const std::vector<std::string>& arguments);
+  arp::TArpResult Run(const std::vector<std::string>& arguments);
   std::string FHelperPath;
 };
 

@@ -17,18 +17,18 @@ std::optional<std::string> TempIpPrefix(const std::string& netMask, const std::s
 }
 
 TTempIpOutcome AssignTempIp(const std::string& macText, const std::string& addressText,
-                            int interfaceIndex, TArpCache& arp, TPortOneConnector& connector,
-                            shell::TPrompt& prompt) {
+                            int interfaceIndex, arp::TArpCache& arp, TPortOneConnector& connector,
+                            program::TPrompt& prompt) {
   arp.Flush(interfaceIndex);
   const std::uint32_t address = net::InetAddr(addressText);
-  const std::optional<TMacBytes> mac = ParseMacAddress(macText);
+  const std::optional<arp::TMacBytes> mac = arp::ParseMacAddress(macText);
   if (!mac) {
     prompt.Message("Invalid MAC address");
     return TTempIpOutcome::InvalidMac;
   }
-  const TArpResult result = arp.AddEntry(interfaceIndex, *mac, address);
+  const arp::TArpResult result = arp.AddEntry(interfaceIndex, *mac, address);
   if (!result.Ok()) {
-    if (result.Code == kArpAccessDenied) {
+    if (result.Code == arp::kArpAccessDenied) {
       prompt.Message("Insufficient rights, please start Trelvix with administrator rights");
     } else {
       prompt.Message("Cannot add address to ARP cache!\r" + result.Text);

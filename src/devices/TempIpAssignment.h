@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "devices/ArpCache.h"
-#include "devices/MacAddressText.h"
-#include "shell/Prompt.h"
+#include "arp/ArpCache.h"
+#include "arp/MacAddressText.h"
+#include "program/Prompt.h"
 
 namespace trelvix::devices {
 
@@ -35,7 +35,7 @@ enum class TTempIpOutcome {
 // follows, then checks the MAC, writes the entry and sends the connection
 // request, showing each failure through the prompt.
 TTempIpOutcome AssignTempIp(const std::string& macText, const std::string& addressText,
-                            int interfaceIndex, TArpCache& arp, TPortOneConnector& connector,
-                            shell::TPrompt& prompt);
+                            int interfaceIndex, arp::TArpCache& arp, TPortOneConnector& connector,
+                            program::TPrompt& prompt);
 
 }  // namespace trelvix::devices

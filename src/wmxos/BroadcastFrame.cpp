@@ -20,8 +20,8 @@ std::string Member(const char* name, const std::string& value) {
 
 }  // namespace
 
-TMacBytes MacStrToBytes(const std::string& text) {
-  TMacBytes bytes;
+arp::TMacBytes MacStrToBytes(const std::string& text) {
+  arp::TMacBytes bytes;
   bytes.fill(0xFF);
   if (text.size() != 17) return bytes;
   for (std::size_t i = 0; i < 6; ++i) {
@@ -117,13 +117,13 @@ std::string WriteCfgJson(int sessionId, const devices::TEditorValues& editor) {
          Member("params", params) + "," + Member("id", std::to_string(sessionId)) + "}";
 }
 
-TBytes BuildFrame(const std::string& senderMac, const std::string& receiverMac,
-                  const std::string& json, std::size_t bufferSize) {
+net::TBytes BuildFrame(const std::string& senderMac, const std::string& receiverMac,
+                       const std::string& json, std::size_t bufferSize) {
   if (kJsonOffset + json.size() + 1 > bufferSize) {
     throw EFrameTooLong("JSON text of " + std::to_string(json.size()) +
                         " bytes does not fit the frame buffer of " + std::to_string(bufferSize));
   }
-  TBytes frame;
+  net::TBytes frame;
   frame.reserve(kJsonOffset + json.size() + 1);
   frame.push_back(kStartByte);
   for (auto b : MacStrToBytes(senderMac)) frame.push_back(b);

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "arp/MacAddressText.h"
 #include "devices/EditorValues.h"
+#include "net/Datagram.h"
 
 namespace trelvix::wmxos {
-
-using TMacBytes = std::array<std::uint8_t, 6>;
-using TBytes = std::vector<std::uint8_t>;
 
 inline constexpr std::uint8_t kStartByte = 0x02;
 inline constexpr std::uint8_t kEndByte = 0x03;
@@ -22,7 +21,7 @@ inline constexpr std::size_t kJsonOffset = 13;
 
 // 17 characters, two hex digits at 1-based positions 3i+1 and 3i+2 (either
 // separator, either case); any other length gives six 0xFF bytes.
-TMacBytes MacStrToBytes(const std::string& text);
+arp::TMacBytes MacStrToBytes(const std::string& text);
 std::string MacBytesToText(const std::uint8_t* bytes);  // "00-1A-2B-3C-4D-5E"
 
 // A JSON string literal: quote, backslash and solidus escaped, the control
@@ -42,7 +41,7 @@ class EFrameTooLong : public std::length_error {
 };
 
 // The whole frame; bufferSize is the request's buffer (100 or 300 bytes).
-TBytes BuildFrame(const std::string& senderMac, const std::string& receiverMac,
-                  const std::string& json, std::size_t bufferSize);
+net::TBytes BuildFrame(const std::string& senderMac, const std::string& receiverMac,
+                       const std::string& json, std::size_t bufferSize);
 
 }  // namespace trelvix::wmxos

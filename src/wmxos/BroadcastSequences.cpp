@@ -44,17 +44,17 @@ void TBroadcastSequences::BCSearchStep() {
     // so it is tried again each tick until the platform takes it.
     // When the neighbour table is full, the XPort queries just before filled
     // it; the ARP helper clears their entries, or else they go stale in time.
-    shell::TSearchShortfall& shortfall = FState.Shortfall;
+    program::TSearchShortfall& shortfall = FState.Shortfall;
     const auto makeRoom = [this] {
       if (FArp) FArp->Flush(FAdapter.AdapterIndex);
     };
-    if (!shortfall.BroadcastDone(shell::TLostBroadcast::ReadCfg, SendReadCfg(), makeRoom)) return;
-    if (shortfall.Lost(shell::TLostBroadcast::ReadCfg)) {
+    if (!shortfall.BroadcastDone(program::TLostBroadcast::ReadCfg, SendReadCfg(), makeRoom)) return;
+    if (shortfall.Lost(program::TLostBroadcast::ReadCfg)) {
       EndSearch();
       return;
     }
     FState.BCSearchZustand = 2;
-    FState.BCSearchTimeout = shell::kBroadcastWaitMs;
+    FState.BCSearchTimeout = program::kBroadcastWaitMs;
   } else if (FState.BCSearchZustand == 2 && FState.BCSearchTimeout <= 0) {
     EndSearch();
   }
@@ -68,7 +68,7 @@ void TBroadcastSequences::EndSearch() {
 
 void TBroadcastSequences::EndWaitWithoutReply(int& zustand) {
   zustand = 0;
-  FState.EndWrite(shell::TWriteOutcome::NoAnswer);
+  FState.EndWrite(program::TWriteOutcome::NoAnswer);
   FView.SetSearchEnabled(true);
   FPrompt.Message(kNoResponse);
 }
@@ -78,7 +78,7 @@ void TBroadcastSequences::BCUpdateStep() {
     AimAtCurrentRow();
     SendWriteCfg();  // a request that cannot be built leaves the state at 1
     FState.BCUpdateZustand = 2;
-    FState.BCUpdateTimeout = shell::kBroadcastWaitMs;
+    FState.BCUpdateTimeout = program::kBroadcastWaitMs;
   } else if (FState.BCUpdateZustand == 2 && FState.BCUpdateTimeout <= 0) {
     EndWaitWithoutReply(FState.BCUpdateZustand);
   }
@@ -89,14 +89,13 @@ void TBroadcastSequences::BCDefaultStep() {
     AimAtCurrentRow();
     SendResetCfg();
     FState.BCDefaultZustand = 2;
-    FState.BCUpdateTimeout = shell::kBroadcastWaitMs;
+    FState.BCUpdateTimeout = program::kBroadcastWaitMs;
   } else if (FState.BCDefaultZustand == 2 && FState.BCUpdateTimeout <= 0) {
     EndWaitWithoutReply(FState.BCDefaultZustand);
   }
 }
 
-void TBroadcastSequences::HandleBroadcastReply(shell::TDatagram datagram,
-                                               const std::string& sender) {
+void TBroadcastSequences::HandleBroadcastReply(net::TDatagram datagram, const std::string& sender) {
   const bool updateWaits = FState.BCUpdateZustand == 2 || FState.BCDefaultZustand == 2;
   if (FState.BCSearchZustand != 2 && !updateWaits) return;
   std::optional<TReply> reply =
@@ -120,7 +119,7 @@ void TBroadcastSequences::HandleBroadcastReply(shell::TDatagram datagram,
   const bool ok = !isError && value && (value->is_string() || value->is_number()) &&
                   JsonValueText(*value) == "OK";
   if (fromTarget) {
-    FState.EndWrite(ok ? shell::TWriteOutcome::Done : shell::TWriteOutcome::Refused);
+    FState.EndWrite(ok ? program::TWriteOutcome::Done : program::TWriteOutcome::Refused);
   }
   if (!value) return;
   if (value->is_object()) {

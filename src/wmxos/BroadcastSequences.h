@@ -7,15 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "devices/ArpCache.h"
+#include "arp/ArpCache.h"
 #include "devices/DeviceTable.h"
 #include "devices/EditorValues.h"
-#include "shell/AdapterSelection.h"
-#include "shell/DatagramSender.h"
-#include "shell/MainState.h"
-#include "shell/Prompt.h"
-#include "shell/SequenceHooks.h"
-#include "shell/ShellView.h"
+#include "net/Datagram.h"
+#include "program/AdapterSelection.h"
+#include "program/DatagramSender.h"
+#include "program/MainState.h"
+#include "program/Prompt.h"
+#include "program/SequenceHooks.h"
+#include "program/ShellView.h"
 #include "wmxos/ReplyFrame.h"
 
 namespace trelvix::wmxos {
@@ -31,10 +32,10 @@ class EConvertError : public std::runtime_error {
 
 class TBroadcastSequences {
  public:
-  TBroadcastSequences(shell::TMainState& state, devices::TDeviceTable& table,
-                      shell::TDatagramSender& sender, const shell::TAdapterChoice& adapter,
-                      shell::TShellView& view, shell::TPrompt& prompt,
-                      const devices::TEditorValues& editor, devices::TArpCache* arp = nullptr)
+  TBroadcastSequences(program::TMainState& state, devices::TDeviceTable& table,
+                      program::TDatagramSender& sender, const program::TAdapterChoice& adapter,
+                      program::TShellView& view, program::TPrompt& prompt,
+                      const devices::TEditorValues& editor, arp::TArpCache* arp = nullptr)
       : FState(state),
         FTable(table),
         FSender(sender),
@@ -47,7 +48,7 @@ class TBroadcastSequences {
   void BCSearchStep();
   void BCUpdateStep();
   void BCDefaultStep();
-  void HandleBroadcastReply(shell::TDatagram datagram, const std::string& sender);
+  void HandleBroadcastReply(net::TDatagram datagram, const std::string& sender);
 
   // 0 when the request left, otherwise the sender's error code.
   int SendReadCfg();
@@ -69,14 +70,14 @@ class TBroadcastSequences {
   // Remembers which controller an update or reset went to, and its row.
   void AimAtCurrentRow();
 
-  shell::TMainState& FState;
+  program::TMainState& FState;
   devices::TDeviceTable& FTable;
-  shell::TDatagramSender& FSender;
-  const shell::TAdapterChoice& FAdapter;
-  shell::TShellView& FView;
-  shell::TPrompt& FPrompt;
+  program::TDatagramSender& FSender;
+  const program::TAdapterChoice& FAdapter;
+  program::TShellView& FView;
+  program::TPrompt& FPrompt;
   const devices::TEditorValues& FEditor;
-  devices::TArpCache* FArp;  // clears the adapter's neighbour entries; may be none
+  arp::TArpCache* FArp;  // clears the adapter's neighbour entries; may be none
   std::string FTargetMac;
   std::size_t FTargetRow = 0;
 };

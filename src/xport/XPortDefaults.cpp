@@ -20,7 +20,7 @@ bool TXPortDefaults::WriteRecord(int n) {
     return false;
   }
   std::vector<std::uint8_t> record = std::get<std::vector<std::uint8_t>>(read);
-  TBytes message;
+  net::TBytes message;
   if (n == 0) {
     // The controller keeps its own network parameters.
     const std::vector<std::uint8_t> own = FTable.AsBytes(TField::Setup0);
@@ -44,7 +44,7 @@ bool TXPortDefaults::WriteRecord(int n) {
 }
 
 void TXPortDefaults::XPortDefaultsStep() {
-  shell::TMainState& s = FState;
+  program::TMainState& s = FState;
   switch (s.DefaultZustand) {
     case 1:
       if (s.XPortSetupPageIndex > 1) {
@@ -53,7 +53,7 @@ void TXPortDefaults::XPortDefaultsStep() {
           s.DefaultZustand = 2;
         } else {
           s.DefaultZustand = 0;
-          s.EndWrite(shell::TWriteOutcome::Refused);
+          s.EndWrite(program::TWriteOutcome::Refused);
         }
       } else {
         FTable.Delete();
@@ -64,7 +64,7 @@ void TXPortDefaults::XPortDefaultsStep() {
     case 2:
       if (s.DefaultTimeout <= 0) {
         s.DefaultZustand = 0;
-        s.EndWrite(shell::TWriteOutcome::NoAnswer);
+        s.EndWrite(program::TWriteOutcome::NoAnswer);
         FPrompt.Message("Timeout writing setup record " +
                         std::to_string(s.XPortSetupPageIndex - 1));
       } else {
@@ -72,7 +72,7 @@ void TXPortDefaults::XPortDefaultsStep() {
       }
       break;
     case 3:
-      s.SearchTimeout = shell::kTicksPerSecond;
+      s.SearchTimeout = program::kTicksPerSecond;
       FQueries.SendDeviceQuery(s.DefaultIpAddress);
       s.DefaultZustand = 4;
       break;
@@ -81,7 +81,7 @@ void TXPortDefaults::XPortDefaultsStep() {
         --s.SearchTimeout;
       } else if (s.SearchRepeat <= 0) {
         s.DefaultZustand = 0;
-        s.EndWrite(shell::TWriteOutcome::NoAnswer);
+        s.EndWrite(program::TWriteOutcome::NoAnswer);
         FPrompt.Message("Timeout finding " + s.DefaultIpAddress);
       } else {
         --s.SearchRepeat;

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "devices/DeviceTable.h"
-#include "shell/DatagramSender.h"
-#include "shell/MainState.h"
-#include "shell/Prompt.h"
+#include "program/DatagramSender.h"
+#include "program/MainState.h"
+#include "program/Prompt.h"
 #include "xport/SetupRecordFiles.h"
 #include "xport/XPortSearch.h"
 
@@ -15,8 +15,8 @@ namespace trelvix::xport {
 
 class TXPortDefaults {
  public:
-  TXPortDefaults(shell::TMainState& state, devices::TDeviceTable& table,
-                 shell::TDatagramSender& sender, TXPortSearch& queries, shell::TPrompt& prompt,
+  TXPortDefaults(program::TMainState& state, devices::TDeviceTable& table,
+                 program::TDatagramSender& sender, TXPortSearch& queries, program::TPrompt& prompt,
                  const TSetupRecordFiles& files)
       : FState(state),
         FTable(table),
@@ -31,11 +31,11 @@ class TXPortDefaults {
   // Sends record n; false (with the message shown) when it cannot.
   bool WriteRecord(int n);
 
-  shell::TMainState& FState;
+  program::TMainState& FState;
   devices::TDeviceTable& FTable;
-  shell::TDatagramSender& FSender;
+  program::TDatagramSender& FSender;
   TXPortSearch& FQueries;
-  shell::TPrompt& FPrompt;
+  program::TPrompt& FPrompt;
   const TSetupRecordFiles& FFiles;
 };
 

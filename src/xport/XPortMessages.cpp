@@ -1,5 +1,7 @@
 #include "xport/XPortMessages.h"
 
+#include "arp/MacAddressText.h"
+
 #include <algorithm>
 
 #include "devices/Utf8Text.h"
@@ -16,18 +18,18 @@ void AppendHex(std::string& out, std::uint8_t byte) {
 
 }  // namespace
 
-TBytes Request(std::uint8_t code) {
+net::TBytes Request(std::uint8_t code) {
   return {0, 0, 0, code};
 }
 
-TBytes RecordZeroWrite(std::span<const std::uint8_t> record) {
-  TBytes message = Request(kRecordZeroWrite);
+net::TBytes RecordZeroWrite(std::span<const std::uint8_t> record) {
+  net::TBytes message = Request(kRecordZeroWrite);
   message.insert(message.end(), record.begin(), record.end());
   return message;
 }
 
-TBytes RecordWrite(int n, std::span<const std::uint8_t> record) {
-  TBytes message{0x00, 0x01, 0x00, static_cast<std::uint8_t>(0xC0 + n)};
+net::TBytes RecordWrite(int n, std::span<const std::uint8_t> record) {
+  net::TBytes message{0x00, 0x01, 0x00, static_cast<std::uint8_t>(0xC0 + n)};
   message.insert(message.end(), record.begin(), record.end());
   return message;
 }
@@ -36,20 +38,19 @@ std::uint8_t RecordAck(int n) {
   return n == 0 ? kRecordZeroAck : static_cast<std::uint8_t>(0xB0 + n);
 }
 
-bool IsReply(TDatagramView d, std::size_t length, std::uint8_t code) {
+bool IsReply(net::TDatagram d, std::size_t length, std::uint8_t code) {
   return d.size() == length && d[3] == code;
 }
 
-std::string MacText(TDatagramView reply) {
-  std::string text;
-  for (std::size_t i = 24; i < 30; ++i) {
-    if (i > 24) text += '-';
-    AppendHex(text, reply[i]);
-  }
-  return text;
+bool AcknowledgesRecord(net::TDatagram d, int n) {
+  return d.size() >= kRecordAckLength && d[3] == RecordAck(n);
 }
 
-std::string VersionText(TDatagramView reply) {
+std::string MacText(net::TDatagram reply) {
+  return arp::MacAddressText(reply.subspan(24).first<6>());
+}
+
+std::string VersionText(net::TDatagram reply) {
   std::string text;
   AppendHex(text, reply[7]);
   text += '.';
@@ -57,14 +58,14 @@ std::string VersionText(TDatagramView reply) {
   return text;
 }
 
-std::string TypeText(TDatagramView reply) {
+std::string TypeText(net::TDatagram reply) {
   return devices::Latin1ToUtf8(reply.subspan(8, 2));
 }
 
-std::string ExtVersionText(TDatagramView reply) {
+std::string ExtVersionText(net::TDatagram reply) {
   auto first = reply.begin() + std::min<std::size_t>(16, reply.size());
   auto end = std::find(first, reply.end(), std::uint8_t{0});
-  return "Ext. Version: " + devices::Latin1ToUtf8(TDatagramView(first, end));
+  return "Ext. Version: " + devices::Latin1ToUtf8(net::TDatagram(first, end));
 }
 
 }  // namespace trelvix::xport

@@ -21,7 +21,7 @@ void TXPortSearch::SendSetupRecordQuery(const std::string& host) {
 }
 
 void TXPortSearch::XPortSearchStep() {
-  shell::TMainState& s = FState;
+  program::TMainState& s = FState;
   switch (s.FSearchZustand) {
     case 1:
       s.SearchRepeat = s.AdditionalScans + 1;
@@ -30,11 +30,11 @@ void TXPortSearch::XPortSearchStep() {
     case 2:
       // Tried again each tick while the platform refuses it: without it
       // no controller answers.
-      if (!s.Shortfall.BroadcastDone(shell::TLostBroadcast::DeviceQuery, SendDeviceQuery(""),
+      if (!s.Shortfall.BroadcastDone(program::TLostBroadcast::DeviceQuery, SendDeviceQuery(""),
                                      [this] { MakeNeighbourRoom(); })) {
         break;
       }
-      s.SearchTimeout = shell::kTicksPerSecond;
+      s.SearchTimeout = program::kTicksPerSecond;
       s.FSearchZustand = 3;
       break;
     case 3:
@@ -48,7 +48,7 @@ void TXPortSearch::XPortSearchStep() {
         s.AdditionalScans = 0;
         s.Shortfall.SetControllers(FTable.RecordCount());
         StartQueries(kExtVersionQuery, true);
-        s.SearchTimeout = shell::kTicksPerSecond;
+        s.SearchTimeout = program::kTicksPerSecond;
         s.FSearchZustand = 5;
       }
       break;
@@ -59,7 +59,7 @@ void TXPortSearch::XPortSearchStep() {
       }
       s.SearchQueries.Finish(s.Shortfall);
       StartQueries(kSetupRecordQuery, false);
-      s.SearchTimeout = shell::kTicksPerSecond;
+      s.SearchTimeout = program::kTicksPerSecond;
       s.FSearchZustand = 7;
       break;
     case 7:
@@ -84,7 +84,7 @@ void TXPortSearch::StartQueries(std::uint8_t query, bool onlyReachable) {
       hosts.push_back(row.AsString(TField::IpAdr));
     }
   }
-  FState.SearchQueries.Start(Request(query), hosts, shell::kQuerySpreadTicks);
+  FState.SearchQueries.Start(Request(query), hosts, program::kQuerySpreadTicks);
   FState.SearchQueries.Step(FSender, FState.Shortfall);
 }
 
@@ -96,19 +96,19 @@ void TXPortSearch::ReadBackStep(int& zustand, const std::string& address) {
   switch (zustand) {
     case 5:
       SendExtVersionQuery(address);
-      FState.SearchTimeout = shell::kTicksPerSecond;
+      FState.SearchTimeout = program::kTicksPerSecond;
       zustand = 6;
       break;
     case 7:
       SendSetupRecordQuery(address);
-      FState.SearchTimeout = shell::kTicksPerSecond;
+      FState.SearchTimeout = program::kTicksPerSecond;
       zustand = 8;
       break;
     case 6:
     case 8:
       if (FState.SearchTimeout == 0) {
         zustand = 0;
-        FState.EndWrite(shell::TWriteOutcome::NoAnswer);
+        FState.EndWrite(program::TWriteOutcome::NoAnswer);
       }
       break;
     default:
@@ -127,7 +127,7 @@ void TXPortSearch::EndOfSearch() {
   }
 }
 
-void TXPortSearch::DecodeDeviceQueryReply(shell::TDatagram d, const std::string& sender) {
+void TXPortSearch::DecodeDeviceQueryReply(net::TDatagram d, const std::string& sender) {
   if (FTable.Contains(sender)) return;
   FTable.Append();
   FTable.SetString(TField::IpAdr, sender);
@@ -141,13 +141,13 @@ void TXPortSearch::DecodeDeviceQueryReply(shell::TDatagram d, const std::string&
   FTable.Post();
 }
 
-void TXPortSearch::DecodeExtVersionReply(shell::TDatagram d, const std::string& sender) {
+void TXPortSearch::DecodeExtVersionReply(net::TDatagram d, const std::string& sender) {
   if (!FTable.Locate(sender)) return;
   FTable.SetString(TField::ExtVersion, ExtVersionText(d));
   FTable.Post();
 }
 
-void TXPortSearch::DecodeSetupRecordReply(shell::TDatagram d, const std::string& sender) {
+void TXPortSearch::DecodeSetupRecordReply(net::TDatagram d, const std::string& sender) {
   if (!FTable.Locate(sender)) return;
   auto record = d.subspan(4, kRecordZeroSize);
   TSetupValues v = DecodeSetupRecord(record);

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <string>
 
-#include "devices/ArpCache.h"
+#include "arp/ArpCache.h"
 #include "devices/DeviceTable.h"
-#include "shell/AdapterSelection.h"
-#include "shell/DatagramSender.h"
-#include "shell/MainState.h"
-#include "shell/SequenceHooks.h"
-#include "shell/ShellView.h"
+#include "net/Datagram.h"
+#include "program/AdapterSelection.h"
+#include "program/DatagramSender.h"
+#include "program/MainState.h"
+#include "program/SequenceHooks.h"
+#include "program/ShellView.h"
 
 namespace trelvix::xport {
 
@@ -21,9 +22,9 @@ class TXPortSearch {
  public:
   // arp, when given, clears the adapter's neighbour entries when the kernel's
   // table is too full for the search broadcast.
-  TXPortSearch(shell::TMainState& state, devices::TDeviceTable& table,
-               shell::TDatagramSender& sender, const shell::TAdapterChoice& adapter,
-               shell::TShellView& view, devices::TArpCache* arp = nullptr)
+  TXPortSearch(program::TMainState& state, devices::TDeviceTable& table,
+               program::TDatagramSender& sender, const program::TAdapterChoice& adapter,
+               program::TShellView& view, arp::TArpCache* arp = nullptr)
       : FState(state), FTable(table), FSender(sender), FAdapter(adapter), FView(view), FArp(arp) {}
 
   void XPortSearchStep();
@@ -40,9 +41,9 @@ class TXPortSearch {
   void ReadBackStep(int& zustand, const std::string& address);
 
   // Reply decoders; each takes only a datagram of its own kind.
-  void DecodeDeviceQueryReply(shell::TDatagram datagram, const std::string& sender);
-  void DecodeExtVersionReply(shell::TDatagram datagram, const std::string& sender);
-  void DecodeSetupRecordReply(shell::TDatagram datagram, const std::string& sender);
+  void DecodeDeviceQueryReply(net::TDatagram datagram, const std::string& sender);
+  void DecodeExtVersionReply(net::TDatagram datagram, const std::string& sender);
+  void DecodeSetupRecordReply(net::TDatagram datagram, const std::string& sender);
 
  private:
   void EndOfSearch();
@@ -53,12 +54,12 @@ class TXPortSearch {
   // more use to it; the ARP helper clears the adapter's, as at the end of a run.
   void MakeNeighbourRoom();
 
-  shell::TMainState& FState;
+  program::TMainState& FState;
   devices::TDeviceTable& FTable;
-  shell::TDatagramSender& FSender;
-  const shell::TAdapterChoice& FAdapter;
-  shell::TShellView& FView;
-  devices::TArpCache* FArp;
+  program::TDatagramSender& FSender;
+  const program::TAdapterChoice& FAdapter;
+  program::TShellView& FView;
+  arp::TArpCache* FArp;
 };
 
 }  // namespace trelvix::xport

@@ -8,14 +8,14 @@ namespace trelvix::xport {
 using devices::TField;
 
 void TXPortUpdate::XPortUpdateStep() {
-  shell::TMainState& s = FState;
+  program::TMainState& s = FState;
   switch (s.UpdateZustand) {
     case 1: {
       const std::string address = FTable.AsString(TField::IpAdr);
       const std::vector<std::uint8_t> record = FTable.AsBytes(TField::Setup0);
       if (record.size() != kRecordZeroSize) {
         s.UpdateZustand = 0;
-        s.EndWrite(shell::TWriteOutcome::Refused);
+        s.EndWrite(program::TWriteOutcome::Refused);
         FPrompt.Message("Invalid Setup Record for " + address);
         break;
       }
@@ -28,7 +28,7 @@ void TXPortUpdate::XPortUpdateStep() {
       if (!written) {
         // Nothing is written; the controller is asked for its details at the entered address.
         s.UpdateZustand = 3;
-        s.EndWrite(shell::TWriteOutcome::Refused);
+        s.EndWrite(program::TWriteOutcome::Refused);
         FPrompt.Message("Invalid Netmask");
         break;
       }
@@ -40,14 +40,14 @@ void TXPortUpdate::XPortUpdateStep() {
     case 2:
       if (s.UpdateTimeout == 0) {
         s.UpdateZustand = 0;
-        s.EndWrite(shell::TWriteOutcome::NoAnswer);
+        s.EndWrite(program::TWriteOutcome::NoAnswer);
         FPrompt.Message("Timeout updating " + FTable.AsString(TField::IpAdr));
       } else {
         --s.UpdateTimeout;
       }
       break;
     case 3:
-      s.SearchTimeout = shell::kTicksPerSecond;
+      s.SearchTimeout = program::kTicksPerSecond;
       FQueries.SendDeviceQuery(s.UpDateIpAddress);
       s.UpdateZustand = 4;
       break;
@@ -59,7 +59,7 @@ void TXPortUpdate::XPortUpdateStep() {
         s.UpdateZustand = 3;
       } else {
         s.UpdateZustand = 0;  // not found again
-        s.EndWrite(shell::TWriteOutcome::NoAnswer);
+        s.EndWrite(program::TWriteOutcome::NoAnswer);
       }
       break;
     case 5:

@@ -5,17 +5,17 @@
 
 #include "devices/DeviceTable.h"
 #include "devices/EditorValues.h"
-#include "shell/DatagramSender.h"
-#include "shell/MainState.h"
-#include "shell/Prompt.h"
+#include "program/DatagramSender.h"
+#include "program/MainState.h"
+#include "program/Prompt.h"
 #include "xport/XPortSearch.h"
 
 namespace trelvix::xport {
 
 class TXPortUpdate {
  public:
-  TXPortUpdate(shell::TMainState& state, devices::TDeviceTable& table,
-               shell::TDatagramSender& sender, TXPortSearch& queries, shell::TPrompt& prompt,
+  TXPortUpdate(program::TMainState& state, devices::TDeviceTable& table,
+               program::TDatagramSender& sender, TXPortSearch& queries, program::TPrompt& prompt,
                const devices::TEditorValues& editor)
       : FState(state),
         FTable(table),
@@ -27,15 +27,15 @@ class TXPortUpdate {
   void XPortUpdateStep();
 
  private:
-  shell::TMainState& FState;
+  program::TMainState& FState;
   devices::TDeviceTable& FTable;
-  shell::TDatagramSender& FSender;
+  program::TDatagramSender& FSender;
   TXPortSearch& FQueries;
-  shell::TPrompt& FPrompt;
+  program::TPrompt& FPrompt;
   const devices::TEditorValues& FEditor;
 };
 
 // Two seconds and one second in driver ticks.
-inline constexpr int kTwoSecondsTicks = 2000 / shell::kTimerIntervalMs;
+inline constexpr int kTwoSecondsTicks = 2000 / program::kTimerIntervalMs;
 
 }  // namespace trelvix::xport

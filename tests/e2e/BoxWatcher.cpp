@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 
-#include "shell/QtPrompt.h"
+#include "gui/QtPrompt.h"
 
 namespace trelvix::testing {
 
@@ -34,7 +34,7 @@ std::vector<std::string> TBoxWatcher::Texts() const {
 }
 
 std::string Displayed(const std::string& programText) {
-  return shell::TQtPrompt::DisplayText(programText).toStdString();
+  return gui::TQtPrompt::DisplayText(programText).toStdString();
 }
 
 }  // namespace trelvix::testing

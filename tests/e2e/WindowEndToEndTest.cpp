@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "devices/DeviceColumns.h"
-#include "devices/FindMacDlg.h"
-#include "devices/IpAddressEdit.h"
-#include "devices/ParameterEditor.h"
 #include "e2e/WindowOnSegment.h"
-#include "shell/MainFrm.h"
+#include "gui/FindMacDlg.h"
+#include "gui/IpAddressEdit.h"
+#include "gui/MainFrm.h"
+#include "gui/ParameterEditor.h"
 #include "support/CommandOutput.h"
 #include "support/ModalDriver.h"
 #include "support/QtPump.h"
@@ -35,7 +35,7 @@ namespace trelvix::testing {
 namespace {
 
 using devices::TDeviceColumn;
-using shell::TMainFrm;
+using gui::TMainFrm;
 using V = std::vector<std::string>;
 
 std::string XPort(int host) {
@@ -363,7 +363,7 @@ TEST(WindowEndToEnd, TheFindDialogGivesATemporaryAddressAndClosingFlushesIt) {
     EXPECT_EQ(app.Column(static_cast<int>(TDeviceColumn::State)), V{"Unreachable"});
 
     WhenModal(w.FindMacDlg(), [&] {
-      devices::TFindMacDlg* dialog = w.FindMacDlg();
+      gui::TFindMacDlg* dialog = w.FindMacDlg();
       EXPECT_EQ(dialog->MacText(), "00-20-4A-AA-BB-09");
       EXPECT_EQ(dialog->ED_IpAdr->text().toStdString(), p + ".");
       QTest::keyClick(dialog->ED_IpAdr, Qt::Key_End);
@@ -407,7 +407,7 @@ TEST(WindowEndToEnd, WebSetupManualAndTheStatusLine) {
   EXPECT_EQ(app.Boxes.Texts(), V{Displayed("File not found\r" + manual)});
 
   // A step's error is the one thing the program says in the status line.
-  static_cast<shell::TShellView&>(w).SetStatusText("Network-Error: example");
+  static_cast<program::TShellView&>(w).SetStatusText("Network-Error: example");
   ASSERT_EQ(app.StatusLine(), "Network-Error: example");
   app.ClickStatusLine();
   EXPECT_EQ(app.StatusLine(), "");

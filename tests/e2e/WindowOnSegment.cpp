@@ -15,8 +15,8 @@
 
 #include "devices/HelperArpCache.h"
 #include "devices/TcpPortOneConnector.h"
-#include "shell/MainFrm.h"
-#include "shell/QtPrompt.h"
+#include "gui/MainFrm.h"
+#include "gui/QtPrompt.h"
 #include "support/QtPump.h"
 
 namespace trelvix::testing {
@@ -26,17 +26,17 @@ TWindowOnSegment::TWindowOnSegment(const TNetnsSegment& segment) : FSegment(segm
   FInside = std::make_unique<TInNamespace>(segment.PcNamespace());
   const int index = static_cast<int>(::if_nametoindex("eth0"));
   FLister.Listing.Adapters = {Adapter("eth0", index, segment.PcAddress(), segment.Netmask())};
-  FPrompt = std::make_unique<shell::TQtPrompt>();
+  FPrompt = std::make_unique<gui::TQtPrompt>();
   FArp = std::make_unique<devices::THelperArpCache>(TRELVIX_ARP_PATH);
   FConnector = std::make_unique<devices::TTcpPortOneConnector>();
-  shell::TMainFrmSeams seams;
+  gui::TMainFrmSeams seams;
   seams.Adapters = &FLister;
   seams.Prompt = FPrompt.get();
   seams.Opener = &Opener;
   seams.Arp = FArp.get();
   seams.Connector = FConnector.get();
   seams.ShowSplash = false;
-  FWindow = std::make_unique<shell::TMainFrm>(seams);
+  FWindow = std::make_unique<gui::TMainFrm>(seams);
   FWindow->show();
   QApplication::setActiveWindow(FWindow.get());
   (void)QTest::qWaitForWindowExposed(FWindow.get());
@@ -115,7 +115,7 @@ void TWindowOnSegment::TypeInto(QWidget* field, const std::string& text) {
 
 void TWindowOnSegment::Glance() {
   // A person looks before the next click; the window's tick brings the controls in line.
-  PumpFor(3 * shell::kTimerIntervalMs);
+  PumpFor(3 * program::kTimerIntervalMs);
 }
 
 void TWindowOnSegment::Click(QAbstractButton* button) {

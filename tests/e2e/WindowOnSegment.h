@@ -18,16 +18,19 @@ class QAbstractButton;
 class QMenu;
 class QWidget;
 
-namespace trelvix::devices {
+namespace trelvix::arp {
 class TArpCache;
-class TIpAddressEdit;
+}  // namespace trelvix::arp
+
+namespace trelvix::devices {
 class TPortOneConnector;
 }  // namespace trelvix::devices
 
-namespace trelvix::shell {
+namespace trelvix::gui {
+class TIpAddressEdit;
 class TMainFrm;
 class TQtPrompt;
-}  // namespace trelvix::shell
+}  // namespace trelvix::gui
 
 namespace trelvix::testing {
 
@@ -38,7 +41,7 @@ class TWindowOnSegment {
   explicit TWindowOnSegment(const TNetnsSegment& segment);
   ~TWindowOnSegment();
 
-  shell::TMainFrm& Window() { return *FWindow; }
+  gui::TMainFrm& Window() { return *FWindow; }
   TBoxWatcher Boxes;
   TRecordingOpener Opener;
 
@@ -74,10 +77,10 @@ class TWindowOnSegment {
   const TNetnsSegment& FSegment;
   std::unique_ptr<TInNamespace> FInside;
   TFixedLister FLister;
-  std::unique_ptr<shell::TQtPrompt> FPrompt;
-  std::unique_ptr<devices::TArpCache> FArp;
+  std::unique_ptr<gui::TQtPrompt> FPrompt;
+  std::unique_ptr<arp::TArpCache> FArp;
   std::unique_ptr<devices::TPortOneConnector> FConnector;
-  std::unique_ptr<shell::TMainFrm> FWindow;
+  std::unique_ptr<gui::TMainFrm> FWindow;
 };
 
 }  // namespace trelvix::testing

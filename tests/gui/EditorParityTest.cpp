@@ -4,11 +4,11 @@
 
 #include <QSpinBox>
 
-#include "devices/ParameterEditor.h"
 #include "devices/PlainEditor.h"
+#include "gui/ParameterEditor.h"
 #include "support/ScriptedPrompt.h"
 
-namespace trelvix::devices {
+namespace trelvix::gui {
 namespace {
 
 struct TRow {
@@ -22,12 +22,12 @@ struct TRow {
   std::string Hostname;
 };
 
-void ExpectSameValues(const TEditorValues& window, const TEditorValues& plain,
+void ExpectSameValues(const devices::TEditorValues& window, const devices::TEditorValues& plain,
                       const std::string& when) {
   SCOPED_TRACE(when);
   EXPECT_EQ(plain.DhcpChecked(), window.DhcpChecked());
-  for (auto field : {TAddressField::IpAdr, TAddressField::NetMask, TAddressField::Gateway,
-                     TAddressField::RemoteHost}) {
+  for (auto field : {devices::TAddressField::IpAdr, devices::TAddressField::NetMask,
+                     devices::TAddressField::Gateway, devices::TAddressField::RemoteHost}) {
     EXPECT_EQ(plain.AddressText(field), window.AddressText(field));
     EXPECT_EQ(plain.AddressOctets(field), window.AddressOctets(field));
   }
@@ -39,12 +39,12 @@ void ExpectSameValues(const TEditorValues& window, const TEditorValues& plain,
 }
 
 TEST(EditorParity, TheSameRowsGiveTheSameValues) {
-  TDeviceTable table;
-  shell::TMainState state;
+  devices::TDeviceTable table;
+  program::TMainState state;
   testing::TScriptedPrompt prompt;
   TParameterEditor window(table, state, prompt);
   window.FormCreate();
-  TPlainEditor plain(table);
+  devices::TPlainEditor plain(table);
 
   // In this order, so that what a row leaves as it was is compared too.
   const std::vector<TRow> rows{
@@ -59,16 +59,16 @@ TEST(EditorParity, TheSameRowsGiveTheSameValues) {
   for (const TRow& r : rows) {
     table.Empty();
     table.Append();
-    table.SetString(TField::Type, r.Type);
-    table.SetBoolean(TField::DHCP, r.Dhcp);
-    table.SetString(TField::StoredIP, r.StoredIP);
-    table.SetString(TField::Netmask, "255.255.255.0");
-    table.SetString(TField::Gateway, "10.0.0.1");
-    table.SetString(TField::RemoteHost, r.RemoteHost);
-    table.SetInteger(TField::LocalPort, r.LocalPort);
-    table.SetInteger(TField::RemotePort, r.RemotePort);
-    table.SetInteger(TField::EthProtocol, r.EthProtocol);
-    table.SetString(TField::Hostname, r.Hostname);
+    table.SetString(devices::TField::Type, r.Type);
+    table.SetBoolean(devices::TField::DHCP, r.Dhcp);
+    table.SetString(devices::TField::StoredIP, r.StoredIP);
+    table.SetString(devices::TField::Netmask, "255.255.255.0");
+    table.SetString(devices::TField::Gateway, "10.0.0.1");
+    table.SetString(devices::TField::RemoteHost, r.RemoteHost);
+    table.SetInteger(devices::TField::LocalPort, r.LocalPort);
+    table.SetInteger(devices::TField::RemotePort, r.RemotePort);
+    table.SetInteger(devices::TField::EthProtocol, r.EthProtocol);
+    table.SetString(devices::TField::Hostname, r.Hostname);
     table.Post();  // both editors load themselves on the table's events
     const std::string when = r.Type + " " + r.StoredIP;
     ExpectSameValues(window, plain, when);
@@ -83,4 +83,4 @@ TEST(EditorParity, TheSameRowsGiveTheSameValues) {
 }
 
 }  // namespace
-}  // namespace trelvix::devices
+}  // namespace trelvix::gui

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "devices/FindMacDlg.h"
-#include "devices/IpAddressEdit.h"
+#include "gui/FindMacDlg.h"
+#include "gui/IpAddressEdit.h"
 #include "net/IpText.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingArp.h"
 #include "support/ScriptedPrompt.h"
 
-namespace trelvix::devices {
+namespace trelvix::gui {
 namespace {
 
 using testing::TRecordingArp;
@@ -26,8 +26,8 @@ using testing::TScriptedPrompt;
 
 class FindMacDialog : public ::testing::Test {
  protected:
-  shell::TAdapterChoice adapter{4, "192.168.1.10", "255.255.255.0", "192.168.1.255",
-                                "02-00-00-00-00-04"};
+  program::TAdapterChoice adapter{4, "192.168.1.10", "255.255.255.0", "192.168.1.255",
+                                  "02-00-00-00-00-04"};
   TRecordingArp arp;
   TRecordingConnector connector;
   TScriptedPrompt prompt;
@@ -74,7 +74,7 @@ TEST_F(FindMacDialog, TheMacFieldKeepsSeventeenCharactersInUpperCase) {
     dialog.ED_Mac->setCursorPosition(0);
     QTest::keyClicks(dialog.ED_Mac, c.Typed);
     EXPECT_EQ(dialog.MacText(), c.Text) << c.Typed.toStdString();
-    EXPECT_EQ(ParseMacAddress(dialog.MacText()).has_value(), c.Valid) << c.Typed.toStdString();
+    EXPECT_EQ(arp::ParseMacAddress(dialog.MacText()).has_value(), c.Valid) << c.Typed.toStdString();
   }
   dialog.SetMacText("00-20-4a-aa-bb-09");
   EXPECT_EQ(dialog.MacText(), "00-20-4A-AA-BB-09");
@@ -124,7 +124,7 @@ TEST_F(FindMacDialog, EnterInEitherFieldRunsFind) {
     EXPECT_EQ(connector.Addresses, std::vector<std::string>{"192.168.1.50"});
   }
   ASSERT_FALSE(arp.Added.empty());
-  EXPECT_EQ(arp.Added.back().Mac, (TMacBytes{0x00, 0x20, 0x4A, 0xAA, 0xBB, 0x09}));
+  EXPECT_EQ(arp.Added.back().Mac, (arp::TMacBytes{0x00, 0x20, 0x4A, 0xAA, 0xBB, 0x09}));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
 }
 
@@ -154,7 +154,7 @@ TEST_F(FindMacDialog, AFailureKeepsTheDialogOpenWithItsMessage) {
 
   prompt.Shown.clear();
   dialog.SetMacText("00-20-4A-AA-BB-09");
-  arp.AddAnswer = {kArpAccessDenied, "Operation not permitted"};
+  arp.AddAnswer = {arp::kArpAccessDenied, "Operation not permitted"};
   dialog.Button2->click();
   EXPECT_EQ(prompt.Shown,
             std::vector<std::string>{
@@ -166,4 +166,4 @@ TEST_F(FindMacDialog, AFailureKeepsTheDialogOpenWithItsMessage) {
 }
 
 }  // namespace
-}  // namespace trelvix::devices
+}  // namespace trelvix::gui

@@ -9,13 +9,13 @@
 
 #include <memory>
 
-#include "shell/MainFrm.h"
+#include "gui/MainFrm.h"
 #include "support/RecordingArp.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedPrompt.h"
 #include "support/ShellSeams.h"
 
-namespace trelvix::shell {
+namespace trelvix::gui {
 namespace {
 
 using testing::Adapter;
@@ -101,4 +101,4 @@ TEST_F(MainWindowPlacement, SavedPlacementIsKeptWhereItFitsAndBroughtBackWhereIt
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::gui

@@ -16,17 +16,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "devices/DeviceListModel.h"
-#include "devices/FindMacDlg.h"
-#include "devices/IpAddressEdit.h"
-#include "devices/ParameterEditor.h"
-#include "shell/AdapterAuswahlDlg.h"
-#include "shell/DesktopOpener.h"
-#include "shell/GradientProgressBar.h"
-#include "shell/GridColumnWidths.h"
-#include "shell/MainFrm.h"
-#include "shell/QtPrompt.h"
-#include "shell/SplashFrm.h"
+#include "gui/AdapterAuswahlDlg.h"
+#include "gui/DesktopOpener.h"
+#include "gui/DeviceListModel.h"
+#include "gui/FindMacDlg.h"
+#include "gui/GradientProgressBar.h"
+#include "gui/GridColumnWidths.h"
+#include "gui/IpAddressEdit.h"
+#include "gui/MainFrm.h"
+#include "gui/ParameterEditor.h"
+#include "gui/QtPrompt.h"
+#include "gui/SplashFrm.h"
 #include "support/ModalDriver.h"
 #include "support/NetnsSegment.h"
 #include "support/PlainUdp.h"
@@ -36,7 +36,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/ShellSeams.h"
 
-namespace trelvix::shell {
+namespace trelvix::gui {
 namespace {
 
 using testing::Adapter;
@@ -252,9 +252,9 @@ TEST_F(MainWindow, DeletingTheCurrentRowLeavesGridTableAndEditorOnTheFollowingRo
 
 TEST_F(MainWindow, ProgressBarCountsAWaitAndErrorsGoToTheStatusLine) {
   TMainFrm& w = Open();
-  w.State.SearchTimeout = kTicksPerSecond;
+  w.State.SearchTimeout = program::kTicksPerSecond;
   std::vector<int> shown;
-  for (int i = 0; i < kTicksPerSecond - 1; ++i) {
+  for (int i = 0; i < program::kTicksPerSecond - 1; ++i) {
     w.Timer1Timer();
     shown.push_back(w.Progress());
   }
@@ -493,4 +493,4 @@ TEST(Splash, StaysOpaqueThenFadesAndFreesItself) {
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::gui

@@ -17,13 +17,13 @@
 #include "devices/AddressOctets.h"
 #include "devices/ApplyCommand.h"
 #include "devices/HostNameRule.h"
-#include "devices/IpAddressEdit.h"
-#include "devices/ParameterEditor.h"
+#include "gui/IpAddressEdit.h"
+#include "gui/ParameterEditor.h"
 #include "support/ModalDriver.h"
 #include "support/QtPump.h"
 #include "support/ScriptedPrompt.h"
 
-namespace trelvix::devices {
+namespace trelvix::gui {
 namespace {
 
 using testing::PumpUntil;
@@ -84,8 +84,8 @@ QStringList Entries(const QComboBox* box) {
 
 class Editor : public ::testing::Test {
  protected:
-  TDeviceTable table;
-  shell::TMainState state;
+  devices::TDeviceTable table;
+  program::TMainState state;
   TBoxShowingPrompt prompt;
   TParameterEditor editor{table, state, prompt};
 
@@ -101,19 +101,19 @@ class Editor : public ::testing::Test {
   void Show(const TRow& r) {
     table.Empty();
     table.Append();
-    table.SetString(TField::Type, r.Type);
-    table.SetString(TField::IpAdr, r.Ip);
-    table.SetString(TField::MACAddress, r.Mac);
-    table.SetString(TField::State, r.State);
-    table.SetBoolean(TField::DHCP, r.Dhcp);
-    table.SetString(TField::StoredIP, r.StoredIP);
-    table.SetString(TField::Netmask, r.Netmask);
-    table.SetString(TField::Gateway, r.Gateway);
-    table.SetString(TField::RemoteHost, r.RemoteHost);
-    table.SetInteger(TField::LocalPort, r.LocalPort);
-    table.SetInteger(TField::RemotePort, r.RemotePort);
-    table.SetString(TField::Hostname, r.Hostname);
-    table.SetInteger(TField::EthProtocol, r.EthProtocol);
+    table.SetString(devices::TField::Type, r.Type);
+    table.SetString(devices::TField::IpAdr, r.Ip);
+    table.SetString(devices::TField::MACAddress, r.Mac);
+    table.SetString(devices::TField::State, r.State);
+    table.SetBoolean(devices::TField::DHCP, r.Dhcp);
+    table.SetString(devices::TField::StoredIP, r.StoredIP);
+    table.SetString(devices::TField::Netmask, r.Netmask);
+    table.SetString(devices::TField::Gateway, r.Gateway);
+    table.SetString(devices::TField::RemoteHost, r.RemoteHost);
+    table.SetInteger(devices::TField::LocalPort, r.LocalPort);
+    table.SetInteger(devices::TField::RemotePort, r.RemotePort);
+    table.SetString(devices::TField::Hostname, r.Hostname);
+    table.SetInteger(devices::TField::EthProtocol, r.EthProtocol);
     table.Post();
   }
   static TRow Wmx() {
@@ -124,7 +124,7 @@ class Editor : public ::testing::Test {
     return r;
   }
   void Apply() {
-    BT_ApplyClick(editor, table, state, prompt, [] {});
+    devices::BT_ApplyClick(editor, table, state, prompt, [] {});
   }
 };
 
@@ -155,8 +155,8 @@ TEST_F(Editor, LoadsEachFamilyWithItsOwnControls) {
   // Selecting a row whose protocol is outside 0..2 leaves the list as the
   // previously shown row left it.
   table.Append();
-  table.SetString(TField::Type, "WMX-200");
-  table.SetInteger(TField::EthProtocol, 3);
+  table.SetString(devices::TField::Type, "WMX-200");
+  table.SetInteger(devices::TField::EthProtocol, 3);
   table.Post();
   table.MoveTo(0);
   EXPECT_EQ(editor.CB_ethProtocol->currentText(), "TCP Server");
@@ -411,7 +411,7 @@ TEST_F(Editor, AddressFieldsReadPartByPart) {
                {"999.1.1.1", "255.1.1.1"}};
   for (const auto& c : cases) {
     editor.ED_Gateway->setText(c.text);
-    EXPECT_EQ(editor.AddressText(TAddressField::Gateway), c.read) << c.text;
+    EXPECT_EQ(editor.AddressText(devices::TAddressField::Gateway), c.read) << c.text;
   }
 }
 
@@ -429,11 +429,11 @@ const TTypedAddress kTypedAddresses[] = {
 
 TEST_F(Editor, TypedAddressesShowWhatIsWritten) {
   Show(TRow{});
-  const std::pair<TAddressField, TIpAddressEdit*> fields[] = {
-      {TAddressField::IpAdr, editor.ED_IpAdr},
-      {TAddressField::NetMask, editor.ED_NetMask},
-      {TAddressField::Gateway, editor.ED_Gateway},
-      {TAddressField::RemoteHost, editor.ED_RemoteHost}};
+  const std::pair<devices::TAddressField, TIpAddressEdit*> fields[] = {
+      {devices::TAddressField::IpAdr, editor.ED_IpAdr},
+      {devices::TAddressField::NetMask, editor.ED_NetMask},
+      {devices::TAddressField::Gateway, editor.ED_Gateway},
+      {devices::TAddressField::RemoteHost, editor.ED_RemoteHost}};
   for (const auto& [field, edit] : fields) {
     for (const TTypedAddress& c : kTypedAddresses) {
       SCOPED_TRACE(edit->objectName().toStdString() + " " + c.typed);
@@ -441,7 +441,7 @@ TEST_F(Editor, TypedAddressesShowWhatIsWritten) {
       QTest::keyClicks(edit, c.typed);
       EXPECT_EQ(edit->text().toStdString(), c.shown);
       EXPECT_EQ(editor.AddressText(field), c.shown);
-      EXPECT_EQ(DottedAddress(editor.AddressOctets(field)), c.shown);
+      EXPECT_EQ(devices::DottedAddress(editor.AddressOctets(field)), c.shown);
     }
   }
 }
@@ -473,7 +473,7 @@ TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
   auto setRemote = [](TParameterEditor& e) { e.ED_RemoteHost->setText("10.0.0.99"); };
   auto zeroIp = [](TParameterEditor& e) { e.ED_IpAdr->setText("0.0.0.0"); };
   const TApplyCase cases[] = {
-      {"zero address", TRow{}, zeroIp, {}, {kApplyZeroAddress}, 0, 0},
+      {"zero address", TRow{}, zeroIp, {}, {devices::kApplyZeroAddress}, 0, 0},
       {"zero address with DHCP",
        dhcp,
        [](TParameterEditor& e) { e.ED_NetMask->setText("0.0.0.0"); },
@@ -487,15 +487,15 @@ TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
        unreachable,
        setRemote,
        {true},
-       {kApplyM2, kApplyUnreachable},
+       {devices::kApplyM2, devices::kApplyUnreachable},
        0,
        0},
-      {"cancel on M2 ends at once", TRow{}, setRemote, {false}, {kApplyM2}, 0, 0},
+      {"cancel on M2 ends at once", TRow{}, setRemote, {false}, {devices::kApplyM2}, 0, 0},
       {"tcp client without remote host",
        wmx,
        [](TParameterEditor& e) { e.CB_ethProtocol->setCurrentIndex(2); },
        {},
-       {kApplyM1},
+       {devices::kApplyM1},
        0,
        0},
       {"cancel on M3 ends at once",
@@ -505,13 +505,25 @@ TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
          setRemote(e);
        },
        {false},
-       {kApplyM3},
+       {devices::kApplyM3},
        0,
        0},
       {"wmx unreachable can be applied", wmxUnreachable, nullptr, {true}, {confirm}, 0, 1},
-      {"default name, OK", wmxAbc, nullptr, {true, true}, {kApplyM4, confirm}, 0, 1},
-      {"default name, cancel keeps it", wmxAbc, nullptr, {false, true}, {kApplyM4, confirm}, 0, 1},
-      {"panel name in any case", panel, nullptr, {false, false}, {kApplyM4, confirm}, 0, 0},
+      {"default name, OK", wmxAbc, nullptr, {true, true}, {devices::kApplyM4, confirm}, 0, 1},
+      {"default name, cancel keeps it",
+       wmxAbc,
+       nullptr,
+       {false, true},
+       {devices::kApplyM4, confirm},
+       0,
+       1},
+      {"panel name in any case",
+       panel,
+       nullptr,
+       {false, false},
+       {devices::kApplyM4, confirm},
+       0,
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -547,4 +559,4 @@ TEST_F(Editor, AcceptedSuggestionRewritesTheHostName) {
 }
 
 }  // namespace
-}  // namespace trelvix::devices
+}  // namespace trelvix::gui

@@ -7,10 +7,10 @@
 
 #include <functional>
 
-#include "shell/QtPrompt.h"
+#include "gui/QtPrompt.h"
 #include "support/ModalDriver.h"
 
-namespace trelvix::shell {
+namespace trelvix::gui {
 namespace {
 
 TEST(QtPrompt, ConfirmationsAskWithTheQuestionIconAndOnlyOkSaysYes) {
@@ -74,4 +74,4 @@ TEST(QtPrompt, TextsAreUtf8) {
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::gui

@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "devices/FindMacDlg.h"
 #include "devices/HelperArpCache.h"
-#include "devices/IpAddressEdit.h"
-#include "devices/ParameterEditor.h"
 #include "devices/TcpPortOneConnector.h"
-#include "shell/MainFrm.h"
+#include "gui/FindMacDlg.h"
+#include "gui/IpAddressEdit.h"
+#include "gui/MainFrm.h"
+#include "gui/ParameterEditor.h"
 #include "support/CommandOutput.h"
 #include "support/ModalDriver.h"
 #include "support/NetnsSegment.h"
@@ -26,7 +26,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/ShellSeams.h"
 
-namespace trelvix::shell {
+namespace trelvix::gui {
 namespace {
 
 using devices::TField;
@@ -80,7 +80,7 @@ TEST(TempIpEndToEnd, AnUnreachableControllerIsReachedThroughItsTemporaryAddress)
   TMainFrm& w = *window;
   ASSERT_TRUE(testing::PumpUntil([&] { return Idle(w); }, 60000));
   ASSERT_TRUE(w.MD_XPort.Locate(foreign));
-  EXPECT_EQ(w.MD_XPort.AsString(TField::State), "Unreachable");
+  EXPECT_EQ(w.MD_XPort.AsString(devices::TField::State), "Unreachable");
   w.Editor->ED_IpAdr->SetAddressText(lasting);
   w.Editor->ED_NetMask->SetAddressText(segment->Netmask());
   w.BT_ApplyClick();
@@ -89,7 +89,7 @@ TEST(TempIpEndToEnd, AnUnreachableControllerIsReachedThroughItsTemporaryAddress)
   // The dialog takes the row's MAC and the adapter's prefix; the technician
   // types the last octet and presses Enter.
   testing::WhenModal(w.FindMacDlg(), [&] {
-    devices::TFindMacDlg* dialog = w.FindMacDlg();
+    gui::TFindMacDlg* dialog = w.FindMacDlg();
     EXPECT_EQ(dialog->MacText(), "00-20-4A-AA-BB-09");
     EXPECT_EQ(dialog->ED_IpAdr->text().toStdString(), segment->Prefix() + ".");
     dialog->ED_IpAdr->setFocus();
@@ -110,8 +110,8 @@ TEST(TempIpEndToEnd, AnUnreachableControllerIsReachedThroughItsTemporaryAddress)
 
   ASSERT_TRUE(testing::PumpUntil([&] { return Idle(w) && w.MD_XPort.Contains(temporary); }, 60000));
   ASSERT_TRUE(w.MD_XPort.Locate(temporary));
-  EXPECT_EQ(w.MD_XPort.AsString(TField::State), "Ok");
-  EXPECT_EQ(w.MD_XPort.AsString(TField::MACAddress), "00-20-4A-AA-BB-09");
+  EXPECT_EQ(w.MD_XPort.AsString(devices::TField::State), "Ok");
+  EXPECT_EQ(w.MD_XPort.AsString(devices::TField::MACAddress), "00-20-4A-AA-BB-09");
   EXPECT_FALSE(w.MD_XPort.Contains(foreign));
 
   // Apply reaches it: it takes a lasting address in the PC's subnet.
@@ -128,11 +128,11 @@ TEST(TempIpEndToEnd, AnUnreachableControllerIsReachedThroughItsTemporaryAddress)
            return all + Neighbours(*segment);
          }();
   ASSERT_TRUE(w.MD_XPort.Locate(lasting));
-  EXPECT_EQ(w.MD_XPort.AsString(TField::State), "Ok");
+  EXPECT_EQ(w.MD_XPort.AsString(devices::TField::State), "Ok");
 
   TNetnsSegment::RunIn(segment->PcNamespace(), [&] { window.reset(); });
   EXPECT_EQ(Neighbours(*segment).find("proto 84"), std::string::npos) << Neighbours(*segment);
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::gui

@@ -32,7 +32,7 @@ namespace {
 
 using testing::TNetnsSegment;
 
-const TMacBytes kMac{0x00, 0x20, 0x4A, 0xAA, 0xBB, 0x09};
+const arp::TMacBytes kMac{0x00, 0x20, 0x4A, 0xAA, 0xBB, 0x09};
 
 struct TNeighbourRow {
   std::string Address, Mac, State, Protocol;
@@ -127,7 +127,7 @@ TEST(ArpHelperOnASegment, WritesATaggedPermanentEntryAndFlushesOnlyWhatIsNotAnAd
   const std::string dynamic = segment->Prefix() + ".61";
   THelperArpCache arp(TRELVIX_ARP_PATH);
 
-  TArpResult added;
+  arp::TArpResult added;
   TNetnsSegment::RunIn(segment->PcNamespace(),
                        [&] { added = arp.AddEntry(index, kMac, net::InetAddr(temporary)); });
   ASSERT_TRUE(added.Ok()) << added.Code << " " << added.Text;
@@ -143,13 +143,13 @@ TEST(ArpHelperOnASegment, WritesATaggedPermanentEntryAndFlushesOnlyWhatIsNotAnAd
   EXPECT_EQ(entry->Protocol, "84");
 
   // Writing over an administrator's entry is refused, and the entry stays his.
-  TArpResult over;
+  arp::TArpResult over;
   TNetnsSegment::RunIn(segment->PcNamespace(),
                        [&] { over = arp.AddEntry(index, kMac, net::InetAddr(administrators)); });
   EXPECT_EQ(over.Code, -17);
   EXPECT_EQ(over.Text, "File exists");
 
-  TArpResult flushed;
+  arp::TArpResult flushed;
   TNetnsSegment::RunIn(segment->PcNamespace(), [&] { flushed = arp.Flush(index); });
   EXPECT_TRUE(flushed.Ok()) << flushed.Code << " " << flushed.Text;
   rows = Neighbours(*segment);
@@ -176,9 +176,9 @@ TEST(ArpHelperOnASegment, RefusalsReachTheTechnicianAsTheProgramsMessages) {
   EXPECT_TRUE(connector.Addresses.empty());
 
   THelperArpCache missing("/nonexistent/trelvix-arp");
-  const TArpResult result = missing.Flush(1);
+  const arp::TArpResult result = missing.Flush(1);
   EXPECT_FALSE(result.Ok());
-  EXPECT_NE(result.Code, kArpAccessDenied);
+  EXPECT_NE(result.Code, arp::kArpAccessDenied);
   EXPECT_EQ(result.Text, "Cannot run /nonexistent/trelvix-arp: No such file or directory");
 }
 
@@ -191,7 +191,7 @@ TEST(ArpHelper, AHelperThisUserMayNotRunGivesTheRightsMessage) {
   // No execute bit for anyone: refused even to root.
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   THelperArpCache arp(path);
-  EXPECT_EQ(arp.Flush(1).Code, kArpAccessDenied);
+  EXPECT_EQ(arp.Flush(1).Code, arp::kArpAccessDenied);
   testing::TRecordingConnector connector;
   testing::TScriptedPrompt prompt;
   EXPECT_EQ(AssignTempIp("00-20-4A-AA-BB-09", "10.0.0.50", 1, arp, connector, prompt),

@@ -18,7 +18,7 @@
 #include "support/PlainUdp.h"
 #include "support/ProgramCore.h"
 
-namespace trelvix::shell {
+namespace trelvix::program {
 namespace {
 
 using devices::TField;
@@ -107,7 +107,7 @@ std::vector<std::vector<std::string>> Snapshot(const devices::TDeviceTable& tabl
   for (std::size_t i = 0; i < table.RecordCount(); ++i) {
     std::vector<std::string> fields;
     for (std::size_t f = 0; f < devices::kFieldCount; ++f) {
-      fields.push_back(table.Row(i).AsString(static_cast<TField>(f)));
+      fields.push_back(table.Row(i).AsString(static_cast<devices::TField>(f)));
     }
     rows.push_back(std::move(fields));
   }
@@ -145,16 +145,17 @@ TEST(FloodOnASegment, MalformedDatagramsDuringASearchChangeNothing) {
   // The flood's datagrams as the program receives them, counted, then dispatched.
   const std::string flooderAddress = segment->ControllerAddress(1);
   int flooded = 0;
-  program.Endpoint.SetOnDataReceived([&](net::TCustomUDPSocket&, int, const std::string&,
-                                         const std::string&) {
-    std::array<std::uint8_t, 2048> buffer;
-    net::TSockAddrIn from;
-    const int n = program.Endpoint.ReadBuffer(buffer, 2048, from);
-    if (n <= 0) return;
-    const std::string sender = program.Endpoint.SockAddrToAddress(from);
-    if (sender == flooderAddress) ++flooded;
-    program.Dispatcher->DispatchDatagram(TDatagram(buffer.data(), static_cast<size_t>(n)), sender);
-  });
+  program.Endpoint.SetOnDataReceived(
+      [&](net::TCustomUDPSocket&, int, const std::string&, const std::string&) {
+        std::array<std::uint8_t, 2048> buffer;
+        net::TSockAddrIn from;
+        const int n = program.Endpoint.ReadBuffer(buffer, 2048, from);
+        if (n <= 0) return;
+        const std::string sender = program.Endpoint.SockAddrToAddress(from);
+        if (sender == flooderAddress) ++flooded;
+        program.Dispatcher->DispatchDatagram(net::TDatagram(buffer.data(), static_cast<size_t>(n)),
+                                             sender);
+      });
 
   std::unique_ptr<TPlainUdp> socket;
   TNetnsSegment::RunIn(segment->ControllerNamespace(1),
@@ -185,4 +186,4 @@ TEST(FloodOnASegment, MalformedDatagramsDuringASearchChangeNothing) {
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::program

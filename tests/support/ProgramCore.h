@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/CyclicDriver.h"
+#include "core/DatagramDispatcher.h"
+#include "core/ProgramSequences.h"
 #include "devices/DeviceTable.h"
 #include "net/UDPServer.h"
-#include "shell/CyclicDriver.h"
-#include "shell/DatagramDispatcher.h"
-#include "shell/ProgramSequences.h"
 #include "support/FakeEditor.h"
 #include "support/FolderRecordFiles.h"
 #include "support/NetnsSegment.h"
@@ -27,33 +27,33 @@
 namespace trelvix::testing {
 
 struct TProgramCore {
-  shell::TMainState State;
+  program::TMainState State;
   devices::TDeviceTable Table;
   net::TUDPServer Endpoint;
-  shell::TEndpointSender Sender{Endpoint};
+  program::TEndpointSender Sender{Endpoint};
   TRecordingView View;
-  shell::TAdapterChoice Adapter;
+  program::TAdapterChoice Adapter;
   TScriptedPrompt Prompt;
   TFakeEditor Editor;
   TFolderRecordFiles Files;
-  std::unique_ptr<shell::TProgramSequences> Sequences;
-  std::unique_ptr<shell::TCyclicDriver> Driver;
-  std::unique_ptr<shell::TDatagramDispatcher> Dispatcher;
+  std::unique_ptr<core::TProgramSequences> Sequences;
+  std::unique_ptr<core::TCyclicDriver> Driver;
+  std::unique_ptr<core::TDatagramDispatcher> Dispatcher;
 
   explicit TProgramCore(const TNetnsSegment& segment) {
     Adapter = {2, segment.PcAddress(), segment.Netmask(), segment.BroadcastAddress(),
                "02-00-00-00-00-01"};
-    Sequences = std::make_unique<shell::TProgramSequences>(State, Table, Sender, Adapter, View,
-                                                           Prompt, Editor, Files);
-    Driver = std::make_unique<shell::TCyclicDriver>(State, Table, *Sequences, View);
-    Dispatcher = std::make_unique<shell::TDatagramDispatcher>(State, Table, *Sequences);
+    Sequences = std::make_unique<core::TProgramSequences>(State, Table, Sender, Adapter, View,
+                                                          Prompt, Editor, Files);
+    Driver = std::make_unique<core::TCyclicDriver>(State, Table, *Sequences, View);
+    Dispatcher = std::make_unique<core::TDatagramDispatcher>(State, Table, *Sequences);
     Endpoint.SetOnDataReceived(
         [this](net::TCustomUDPSocket&, int, const std::string&, const std::string&) {
           std::array<std::uint8_t, 2048> buffer;
           net::TSockAddrIn from;
           int n = Endpoint.ReadBuffer(buffer, 2048, from);
           if (n > 0) {
-            Dispatcher->DispatchDatagram(shell::TDatagram(buffer.data(), static_cast<size_t>(n)),
+            Dispatcher->DispatchDatagram(net::TDatagram(buffer.data(), static_cast<size_t>(n)),
                                          Endpoint.SockAddrToAddress(from));
           }
         });
@@ -69,7 +69,7 @@ struct TProgramCore {
   void RunUntilIdle(int limitMs = 60000) {
     QDeadlineTimer limit(limitMs);
     do {
-      QDeadlineTimer tick(shell::kTimerIntervalMs);
+      QDeadlineTimer tick(program::kTimerIntervalMs);
       while (!tick.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       Driver->Timer1Timer();
     } while (State.Busy() && !limit.hasExpired());

@@ -5,31 +5,31 @@
 #include <string>
 #include <vector>
 
-#include "devices/ArpCache.h"
+#include "arp/ArpCache.h"
 #include "devices/TempIpAssignment.h"
 
 namespace trelvix::testing {
 
-class TRecordingArp : public devices::TArpCache {
+class TRecordingArp : public arp::TArpCache {
  public:
   struct TEntry {
     int InterfaceIndex;
-    devices::TMacBytes Mac;
+    arp::TMacBytes Mac;
     std::uint32_t Address;  // network byte order
   };
   // Each call in order: "flush <index>" or "add <index>".
   std::vector<std::string> Calls;
   std::vector<int> Flushed;
   std::vector<TEntry> Added;
-  devices::TArpResult AddAnswer;  // what AddEntry answers
+  arp::TArpResult AddAnswer;  // what AddEntry answers
 
-  devices::TArpResult Flush(int interfaceIndex) override {
+  arp::TArpResult Flush(int interfaceIndex) override {
     Calls.push_back("flush " + std::to_string(interfaceIndex));
     Flushed.push_back(interfaceIndex);
     return {};
   }
-  devices::TArpResult AddEntry(int interfaceIndex, const devices::TMacBytes& mac,
-                               std::uint32_t address) override {
+  arp::TArpResult AddEntry(int interfaceIndex, const arp::TMacBytes& mac,
+                           std::uint32_t address) override {
     Calls.push_back("add " + std::to_string(interfaceIndex));
     Added.push_back({interfaceIndex, mac, address});
     return AddAnswer;

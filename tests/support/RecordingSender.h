@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/DatagramSender.h"
+#include "program/DatagramSender.h"
 
 namespace trelvix::testing {
 
-class TRecordingSender : public shell::TDatagramSender {
+class TRecordingSender : public program::TDatagramSender {
  public:
   struct TSent {
     std::vector<std::uint8_t> Bytes;

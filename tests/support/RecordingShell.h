@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/SequenceHooks.h"
-#include "shell/ShellView.h"
+#include "program/SequenceHooks.h"
+#include "program/ShellView.h"
 
 namespace trelvix::testing {
 
-class TRecordingView : public shell::TShellView {
+class TRecordingView : public program::TShellView {
  public:
   std::vector<int> ProgressSet;
   int Progress = -1;
@@ -40,7 +40,7 @@ class TRecordingView : public shell::TShellView {
   void SetTimerEnabled(bool enabled) override { TimerSwitches.push_back(enabled); }
 };
 
-class TRecordingHooks : public shell::TSequenceHooks {
+class TRecordingHooks : public program::TSequenceHooks {
  public:
   std::vector<std::string> Calls;
   std::string ThrowIn;  // the step that raises, with this message
@@ -52,16 +52,16 @@ class TRecordingHooks : public shell::TSequenceHooks {
   void XPortSearchStep() override { Step("XPortSearchStep"); }
   void XPortUpdateStep() override { Step("XPortUpdateStep"); }
   void XPortDefaultsStep() override { Step("XPortDefaultsStep"); }
-  void DecodeDeviceQueryReply(shell::TDatagram, const std::string& s) override {
+  void DecodeDeviceQueryReply(net::TDatagram, const std::string& s) override {
     Step("DecodeDeviceQueryReply " + s);
   }
-  void DecodeExtVersionReply(shell::TDatagram, const std::string& s) override {
+  void DecodeExtVersionReply(net::TDatagram, const std::string& s) override {
     Step("DecodeExtVersionReply " + s);
   }
-  void DecodeSetupRecordReply(shell::TDatagram, const std::string& s) override {
+  void DecodeSetupRecordReply(net::TDatagram, const std::string& s) override {
     Step("DecodeSetupRecordReply " + s);
   }
-  void HandleBroadcastReply(shell::TDatagram, const std::string& s) override {
+  void HandleBroadcastReply(net::TDatagram, const std::string& s) override {
     Step("HandleBroadcastReply " + s);
   }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/Prompt.h"
+#include "program/Prompt.h"
 
 namespace trelvix::testing {
 
-class TScriptedPrompt : public shell::TPrompt {
+class TScriptedPrompt : public program::TPrompt {
  public:
   std::vector<std::string> Shown;  // every text, in order
   std::deque<bool> Answers;        // answers to Confirm; none left means Cancel

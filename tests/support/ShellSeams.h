@@ -6,27 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "shell/AdapterListing.h"
-#include "shell/DesktopOpener.h"
+#include "gui/DesktopOpener.h"
+#include "program/AdapterListing.h"
 
 namespace trelvix::testing {
 
-class TFixedLister : public shell::TAdapterLister {
+class TFixedLister : public program::TAdapterLister {
  public:
-  shell::TAdapterListing Listing;
-  shell::TAdapterListing List() override { return Listing; }
+  program::TAdapterListing Listing;
+  program::TAdapterListing List() override { return Listing; }
 };
 
-class TRecordingOpener : public shell::TDesktopOpener {
+class TRecordingOpener : public gui::TDesktopOpener {
  public:
   std::vector<std::string> Opened;
   void OpenDocument(const std::string& path) override { Opened.push_back("doc " + path); }
   void OpenUrl(const std::string& url) override { Opened.push_back("url " + url); }
 };
 
-inline shell::TAdapterInfo Adapter(const std::string& name, int index, const std::string& ip,
-                                   const std::string& mask) {
-  shell::TAdapterInfo a;
+inline program::TAdapterInfo Adapter(const std::string& name, int index, const std::string& ip,
+                                     const std::string& mask) {
+  program::TAdapterInfo a;
   a.Description = name;
   a.Address = {0x02, 0, 0, 0, 0, static_cast<std::uint8_t>(index)};
   a.AddressLength = 6;

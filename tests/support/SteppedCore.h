@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/CyclicDriver.h"
+#include "core/DatagramDispatcher.h"
+#include "core/ProgramSequences.h"
 #include "devices/DeviceTable.h"
-#include "shell/CyclicDriver.h"
-#include "shell/DatagramDispatcher.h"
-#include "shell/ProgramSequences.h"
 #include "support/FakeEditor.h"
 #include "support/FolderRecordFiles.h"
 #include "support/RecordingArp.h"
@@ -21,20 +21,20 @@
 namespace trelvix::testing {
 
 struct TSteppedCore {
-  shell::TMainState state;
+  program::TMainState state;
   devices::TDeviceTable table;
   TRecordingSender sender;
   TRecordingView view;
   TScriptedPrompt prompt;
   TFakeEditor editor;
   TFolderRecordFiles files;
-  shell::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255",
-                                "02-00-00-AA-BB-CC"};
+  program::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255",
+                                  "02-00-00-AA-BB-CC"};
   TRecordingArp arp;
-  shell::TProgramSequences sequences{state,  table,  sender, adapter, view,
-                                     prompt, editor, files,  &arp};
-  shell::TCyclicDriver driver{state, table, sequences, view};
-  shell::TDatagramDispatcher dispatcher{state, table, sequences};
+  core::TProgramSequences sequences{state,  table,  sender, adapter, view,
+                                    prompt, editor, files,  &arp};
+  core::TCyclicDriver driver{state, table, sequences, view};
+  core::TDatagramDispatcher dispatcher{state, table, sequences};
 
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -43,7 +43,7 @@ struct TSteppedCore {
     }
   }
   void Deliver(const std::vector<std::uint8_t>& d, const std::string& from) {
-    dispatcher.DispatchDatagram(shell::TDatagram(d.data(), d.size()), from);
+    dispatcher.DispatchDatagram(net::TDatagram(d.data(), d.size()), from);
   }
 };
 

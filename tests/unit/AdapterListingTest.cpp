@@ -1,4 +1,4 @@
-#include "shell/AdapterListing.h"
+#include "program/AdapterListing.h"
 
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/AdapterSelection.h"
+#include "program/AdapterSelection.h"
 #include "support/ScriptedPrompt.h"
 #include "support/ShellSeams.h"
 
-namespace trelvix::shell {
+namespace trelvix::program {
 
 // Readable failure output for row comparisons.
 void PrintTo(const TAdapterRow& r, std::ostream* os) {
@@ -76,7 +76,7 @@ TEST(AdapterListingText, MacAddressText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(MacAddressText(c.bytes, c.length), c.text);
+    EXPECT_EQ(AdapterMacText(c.bytes, c.length), c.text);
   }
 }
 
@@ -386,4 +386,4 @@ TEST(PlatformAdapterLister, ListsWellFormedNonLoopbackRows) {
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::program

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "shell/AdapterSelection.h"
+#include "program/AdapterSelection.h"
 #include "support/ScriptedPrompt.h"
 
-namespace trelvix::shell {
+namespace trelvix::program {
 namespace {
 
 using testing::TScriptedPrompt;
@@ -95,4 +95,4 @@ TEST_F(AdapterSelection, NoAdapterShowsBothMessagesInOrder) {
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::program

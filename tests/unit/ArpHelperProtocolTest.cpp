@@ -55,7 +55,7 @@ TEST(ArpArguments, OnlyTheTwoExactFormsAreAccepted) {
   ASSERT_TRUE(add);
   EXPECT_EQ(add->Kind, TArpRequest::TKind::Add);
   EXPECT_EQ(add->InterfaceIndex, 7);
-  EXPECT_EQ(add->Mac, (devices::TMacBytes{0x00, 0x20, 0x4A, 0xAA, 0xBB, 0x09}));
+  EXPECT_EQ(add->Mac, (arp::TMacBytes{0x00, 0x20, 0x4A, 0xAA, 0xBB, 0x09}));
   EXPECT_EQ(add->Address, net::InetAddr("10.77.0.50"));
   // What the program sends is what the helper reads.
   EXPECT_EQ(ArpArguments(*add), (TArgs{"add", "7", "00-20-4A-AA-BB-09", "10.77.0.50"}));
@@ -73,10 +73,9 @@ TEST(ArpArguments, OnlyUnicastAddressesMayBeEntered) {
 }
 
 TEST(ArpReplyLine, CodeAndTextSurviveTheTripThroughThePipe) {
-  for (const devices::TArpResult& r :
-       {devices::TArpResult{}, devices::TArpResult{5, "Operation not permitted"},
-        devices::TArpResult{-19, "No such device"}}) {
-    std::optional<devices::TArpResult> back = ParseReplyLine(ReplyLine(r) + "\n");
+  for (const arp::TArpResult& r : {arp::TArpResult{}, arp::TArpResult{5, "Operation not permitted"},
+                                   arp::TArpResult{-19, "No such device"}}) {
+    std::optional<arp::TArpResult> back = ParseReplyLine(ReplyLine(r) + "\n");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->Code, r.Code);
     EXPECT_EQ(back->Text, r.Text);

@@ -63,26 +63,29 @@ TEST(BroadcastFrame, StringsAreWrittenAsSevenBitText) {
 }
 
 TEST(BroadcastFrame, MacTextsOfAnyOtherLengthAddressEveryController) {
-  const TMacBytes all{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  EXPECT_EQ(MacStrToBytes("00-1A-2b-3C-4D-5E"), (TMacBytes{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
-  EXPECT_EQ(MacStrToBytes("00:1A:2B:3C:4D:5E"), (TMacBytes{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
+  const arp::TMacBytes all{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(MacStrToBytes("00-1A-2b-3C-4D-5E"),
+            (arp::TMacBytes{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
+  EXPECT_EQ(MacStrToBytes("00:1A:2B:3C:4D:5E"),
+            (arp::TMacBytes{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
   EXPECT_EQ(MacStrToBytes("00-1A-2B-3C-4D-5"), all);
   EXPECT_EQ(MacStrToBytes("00-1A-2B-3C-4D-5E-"), all);
   EXPECT_EQ(MacStrToBytes(""), all);
 }
 
 TEST(BroadcastFrame, FrameLayoutAndBufferLimit) {
-  TBytes frame = BuildFrame(kPcMac, "", ReadCfgJson(815), 100);
+  net::TBytes frame = BuildFrame(kPcMac, "", ReadCfgJson(815), 100);
   std::string json = ReadCfgJson(815);
   ASSERT_EQ(frame.size(), 14 + json.size());
   EXPECT_EQ(frame.front(), 0x02);
-  EXPECT_EQ(TBytes(frame.begin() + 1, frame.begin() + 7), (TBytes{0x02, 0, 0, 0xAA, 0xBB, 0xCC}));
-  EXPECT_EQ(TBytes(frame.begin() + 7, frame.begin() + 13), TBytes(6, 0xFF));
+  EXPECT_EQ(net::TBytes(frame.begin() + 1, frame.begin() + 7),
+            (net::TBytes{0x02, 0, 0, 0xAA, 0xBB, 0xCC}));
+  EXPECT_EQ(net::TBytes(frame.begin() + 7, frame.begin() + 13), net::TBytes(6, 0xFF));
   EXPECT_EQ(std::string(frame.begin() + 13, frame.end() - 1), json);
   EXPECT_EQ(frame.back(), 0x03);
-  TBytes reset = BuildFrame(kPcMac, "00-1A-2B-3C-4D-5E", ResetCfgJson(815), 100);
-  EXPECT_EQ(TBytes(reset.begin() + 7, reset.begin() + 13),
-            (TBytes{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
+  net::TBytes reset = BuildFrame(kPcMac, "00-1A-2B-3C-4D-5E", ResetCfgJson(815), 100);
+  EXPECT_EQ(net::TBytes(reset.begin() + 7, reset.begin() + 13),
+            (net::TBytes{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
   EXPECT_NO_THROW(BuildFrame(kPcMac, "", std::string(86, 'x'), 100));
   EXPECT_THROW(BuildFrame(kPcMac, "", std::string(87, 'x'), 100), EFrameTooLong);
 }
@@ -104,8 +107,8 @@ TEST(BroadcastFrame, TheLargestWriteTheEditorAcceptsFitsItsBuffer) {
   EXPECT_NO_THROW(BuildFrame(kPcMac, "00-1A-2B-3C-4D-5E", WriteCfgJson(65534, editor), 300));
 }
 
-TBytes Reply(const std::string& receiver, const std::string& json, bool bom = false) {
-  TBytes frame{0x02, 0x00, 0x50, 0xC2, 0x00, 0x00, 0x40};
+net::TBytes Reply(const std::string& receiver, const std::string& json, bool bom = false) {
+  net::TBytes frame{0x02, 0x00, 0x50, 0xC2, 0x00, 0x00, 0x40};
   for (auto b : MacStrToBytes(receiver)) frame.push_back(b);
   if (bom) frame.insert(frame.end(), {0xEF, 0xBB, 0xBF});
   frame.insert(frame.end(), json.begin(), json.end());
@@ -116,13 +119,13 @@ TBytes Reply(const std::string& receiver, const std::string& json, bool bom = fa
 TEST(ReplyFrame, RecognitionFailuresAreDropped) {
   const std::string ok = R"({"id":815,"result":"OK"})";
   ASSERT_TRUE(RecognizeReply(Reply(kPcMac, ok), kPcMac, 815).has_value());
-  TBytes wrongEnd = Reply(kPcMac, ok);
+  net::TBytes wrongEnd = Reply(kPcMac, ok);
   wrongEnd.back() = 0x04;
-  TBytes fifteen = Reply(kPcMac, "{}");
+  net::TBytes fifteen = Reply(kPcMac, "{}");
   fifteen.erase(fifteen.begin() + 13);  // 15 bytes
   const struct {
     const char* name;
-    TBytes frame;
+    net::TBytes frame;
   } cases[] = {
       {"15 bytes", fifteen},
       {"wrong end byte", wrongEnd},

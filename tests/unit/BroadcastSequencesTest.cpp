@@ -15,8 +15,8 @@ using devices::TField;
 const std::string kPcMac = "02-00-00-AA-BB-CC";
 constexpr int kSession = 815;
 
-TBytes Reply(const std::string& controllerMac, const std::string& json) {
-  TBytes frame{0x02};
+net::TBytes Reply(const std::string& controllerMac, const std::string& json) {
+  net::TBytes frame{0x02};
   for (auto b : MacStrToBytes(controllerMac)) frame.push_back(b);
   for (auto b : MacStrToBytes(kPcMac)) frame.push_back(b);
   frame.insert(frame.end(), json.begin(), json.end());
@@ -123,7 +123,7 @@ TEST_F(Broadcast, ValuesInTheirOddForms) {
   // A DHCP that reads as no boolean: the row is completed without it and the
   // conversion error goes up to whoever handles the datagram.
   table.Empty();
-  TBytes missing = Reply("00-50-C2-00-00-40", Result(R"("ID":"WMX-200","HOSTNAME":"x")"));
+  net::TBytes missing = Reply("00-50-C2-00-00-40", Result(R"("ID":"WMX-200","HOSTNAME":"x")"));
   EXPECT_THROW(Deliver(missing, "192.168.1.40"), EConvertError);
   ASSERT_EQ(table.RecordCount(), 1u);
   EXPECT_TRUE(table.IsNull(TField::DHCP));
@@ -226,12 +226,12 @@ TEST_F(Broadcast, AnErrorMemberIsNeverSuccessWhateverItHolds) {
     table.Empty();
     prompt.Shown.clear();
     AddControllerRow("192.168.1.40", "00-50-C2-00-00-40");
-    state.WriteOutcome = shell::TWriteOutcome::Running;  // as Apply leaves it
+    state.WriteOutcome = program::TWriteOutcome::Running;  // as Apply leaves it
     state.BCUpdateZustand = 1;
     Tick();
     Deliver(Reply("00-50-C2-00-00-40", c.Reply), "192.168.1.40");
     EXPECT_EQ(state.BCUpdateZustand, 0) << "the answer ends the wait";
-    EXPECT_EQ(state.WriteOutcome, shell::TWriteOutcome::Refused);
+    EXPECT_EQ(state.WriteOutcome, program::TWriteOutcome::Refused);
     EXPECT_TRUE(prompt.Shown.empty()) << "no success message";
     ASSERT_EQ(table.RecordCount(), 2u) << "the edited row stays, the refusal is added";
     EXPECT_EQ(table.Row(0).AsString(TField::State), "");

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/CyclicDriver.h"
 #include "devices/DeviceTable.h"
-#include "shell/CyclicDriver.h"
 #include "support/RecordingShell.h"
 
-namespace trelvix::shell {
+namespace trelvix::core {
 namespace {
 
 using testing::TRecordingHooks;
@@ -19,7 +19,7 @@ void AddRow(devices::TDeviceTable& table, const std::string& ip) {
 
 class Driver : public ::testing::Test {
  protected:
-  TMainState state;
+  program::TMainState state;
   devices::TDeviceTable table;
   TRecordingHooks hooks;
   TRecordingView view;
@@ -56,30 +56,30 @@ TEST_F(Driver, StepThatThrowsEndsTheTickAndShowsNetworkError) {
 TEST_F(Driver, AStepThatRaisesEndsItsOwnSequenceOnly) {
   const struct {
     const char* Step;
-    int TMainState::*Zustand;
+    int program::TMainState::*Zustand;
   } cases[] = {
-      {"BCSearchStep", &TMainState::BCSearchZustand},
-      {"BCUpdateStep", &TMainState::BCUpdateZustand},
-      {"BCDefaultStep", &TMainState::BCDefaultZustand},
-      {"XPortSearchStep", &TMainState::FSearchZustand},
-      {"XPortUpdateStep", &TMainState::UpdateZustand},
-      {"XPortDefaultsStep", &TMainState::DefaultZustand},
+      {"BCSearchStep", &program::TMainState::BCSearchZustand},
+      {"BCUpdateStep", &program::TMainState::BCUpdateZustand},
+      {"BCDefaultStep", &program::TMainState::BCDefaultZustand},
+      {"XPortSearchStep", &program::TMainState::FSearchZustand},
+      {"XPortUpdateStep", &program::TMainState::UpdateZustand},
+      {"XPortDefaultsStep", &program::TMainState::DefaultZustand},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Step);
-    TMainState s;
+    program::TMainState s;
     s.*c.Zustand = 1;
     s.BCSearchZustand = s.BCSearchZustand ? s.BCSearchZustand : 3;  // a queued search stays
-    s.WriteOutcome = TWriteOutcome::Running;
+    s.WriteOutcome = program::TWriteOutcome::Running;
     TRecordingHooks h;
     TRecordingView v;
     TCyclicDriver d{s, table, h, v};
     h.ThrowIn = c.Step;
     d.Timer1Timer();
     EXPECT_EQ(s.*c.Zustand, 0);
-    EXPECT_EQ(s.WriteOutcome, TWriteOutcome::Refused);
+    EXPECT_EQ(s.WriteOutcome, program::TWriteOutcome::Refused);
     EXPECT_EQ(v.Status, "Network-Error: socket gone");
-    if (c.Zustand != &TMainState::BCSearchZustand) {
+    if (c.Zustand != &program::TMainState::BCSearchZustand) {
       EXPECT_EQ(s.BCSearchZustand, 3) << "the other sequences go on";
     }
   }
@@ -90,9 +90,9 @@ TEST_F(Driver, WaitsShowFiveToHundredPercent) {
     int* counter;
     int start;
     int ticks;
-  } waits[] = {{&state.SearchTimeout, kTicksPerSecond, 20},
-               {&state.BCSearchTimeout, kBroadcastWaitMs, 20},
-               {&state.BCUpdateTimeout, kBroadcastWaitMs, 20}};
+  } waits[] = {{&state.SearchTimeout, program::kTicksPerSecond, 20},
+               {&state.BCSearchTimeout, program::kBroadcastWaitMs, 20},
+               {&state.BCUpdateTimeout, program::kBroadcastWaitMs, 20}};
   for (auto& wait : waits) {
     view.ProgressSet.clear();
     *wait.counter = wait.start;
@@ -158,4 +158,4 @@ TEST_F(Driver, BusyDisablesAndTheChangeToIdleSortsOnce) {
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::core

@@ -3,11 +3,12 @@
 #include <functional>
 #include <vector>
 
+#include "core/DatagramDispatcher.h"
 #include "devices/DeviceTable.h"
-#include "shell/DatagramDispatcher.h"
 #include "support/RecordingShell.h"
+#include "xport/XPortMessages.h"
 
-namespace trelvix::shell {
+namespace trelvix::core {
 namespace {
 
 using testing::TRecordingHooks;
@@ -32,13 +33,13 @@ std::vector<std::uint8_t> Frame() {
 
 class Dispatcher : public ::testing::Test {
  protected:
-  TMainState state;
+  program::TMainState state;
   devices::TDeviceTable table;
   TRecordingHooks hooks;
   TDatagramDispatcher dispatcher{state, table, hooks};
 
   void Dispatch(const std::vector<std::uint8_t>& d, const std::string& sender) {
-    dispatcher.DispatchDatagram(TDatagram(d.data(), d.size()), sender);
+    dispatcher.DispatchDatagram(net::TDatagram(d.data(), d.size()), sender);
   }
   void AddRow(const std::string& ip) {
     table.Append();
@@ -51,72 +52,72 @@ TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
   const std::string ctl = "10.0.0.7";
   struct TCase {
     const char* name;
-    std::function<void(TMainState&)> arrange;
+    std::function<void(program::TMainState&)> arrange;
     std::vector<std::uint8_t> datagram;
     std::string sender;
     std::vector<std::string> calls;
-    std::function<bool(const TMainState&)> after;
+    std::function<bool(const program::TMainState&)> after;
   };
   const TCase cases[] = {
       {"search 3",
-       [](TMainState& s) { s.FSearchZustand = 3; },
+       [](program::TMainState& s) { s.FSearchZustand = 3; },
        Kind(30, 0xF7),
        ctl,
        {"DecodeDeviceQueryReply " + ctl},
-       [](const TMainState& s) { return s.FSearchZustand == 3; }},
+       [](const program::TMainState& s) { return s.FSearchZustand == 3; }},
       {"search 5",
-       [](TMainState& s) { s.FSearchZustand = 5; },
+       [](program::TMainState& s) { s.FSearchZustand = 5; },
        Kind(33, 0xF5),
        ctl,
        {"DecodeExtVersionReply " + ctl},
        nullptr},
       {"search 7",
-       [](TMainState& s) { s.FSearchZustand = 7; },
+       [](program::TMainState& s) { s.FSearchZustand = 7; },
        Kind(124, 0xD0),
        ctl,
        {"DecodeSetupRecordReply " + ctl},
        nullptr},
       {"search 5 ignores a query reply",
-       [](TMainState& s) { s.FSearchZustand = 5; },
+       [](program::TMainState& s) { s.FSearchZustand = 5; },
        Kind(30, 0xF7),
        ctl,
        {},
        nullptr},
       {"31 bytes is no query reply",
-       [](TMainState& s) { s.FSearchZustand = 3; },
+       [](program::TMainState& s) { s.FSearchZustand = 3; },
        Kind(31, 0xF7),
        ctl,
        {},
        nullptr},
       {"update 6",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.UpdateZustand = 6;
          s.UpDateIpAddress = ctl;
        },
        Kind(33, 0xF5),
        ctl,
        {"DecodeExtVersionReply " + ctl},
-       [](const TMainState& s) { return s.UpdateZustand == 7; }},
+       [](const program::TMainState& s) { return s.UpdateZustand == 7; }},
       {"update 6, other sender",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.UpdateZustand = 6;
          s.UpDateIpAddress = ctl;
        },
        Kind(33, 0xF5),
        "10.0.0.8",
        {},
-       [](const TMainState& s) { return s.UpdateZustand == 6; }},
+       [](const program::TMainState& s) { return s.UpdateZustand == 6; }},
       {"update 8",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.UpdateZustand = 8;
          s.UpDateIpAddress = ctl;
        },
        Kind(124, 0xD0),
        ctl,
        {"DecodeSetupRecordReply " + ctl},
-       [](const TMainState& s) { return s.UpdateZustand == 0; }},
+       [](const program::TMainState& s) { return s.UpdateZustand == 0; }},
       {"defaults 2, record 3 ack",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.DefaultZustand = 2;
          s.XPortSetupPageIndex = 4;
          s.WrittenIpAddress = ctl;
@@ -124,9 +125,9 @@ TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
        Kind(6, 0xB3),
        ctl,
        {},
-       [](const TMainState& s) { return s.DefaultZustand == 1; }},
+       [](const program::TMainState& s) { return s.DefaultZustand == 1; }},
       {"defaults 2, record 0 ack",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.DefaultZustand = 2;
          s.XPortSetupPageIndex = 1;
          s.WrittenIpAddress = ctl;
@@ -134,9 +135,9 @@ TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
        Kind(4, 0xFB),
        ctl,
        {},
-       [](const TMainState& s) { return s.DefaultZustand == 1; }},
+       [](const program::TMainState& s) { return s.DefaultZustand == 1; }},
       {"defaults 2, wrong ack",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.DefaultZustand = 2;
          s.XPortSetupPageIndex = 4;
          s.WrittenIpAddress = ctl;
@@ -144,9 +145,9 @@ TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
        Kind(4, 0xB2),
        ctl,
        {},
-       [](const TMainState& s) { return s.DefaultZustand == 2; }},
+       [](const program::TMainState& s) { return s.DefaultZustand == 2; }},
       {"defaults 2, ack from another controller",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.DefaultZustand = 2;
          s.XPortSetupPageIndex = 4;
          s.WrittenIpAddress = ctl;
@@ -154,9 +155,9 @@ TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
        Kind(6, 0xB3),
        "10.0.0.8",
        {},
-       [](const TMainState& s) { return s.DefaultZustand == 2; }},
+       [](const program::TMainState& s) { return s.DefaultZustand == 2; }},
       {"defaults 4",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.DefaultZustand = 4;
          s.DefaultIpAddress = ctl;
          s.WrittenMac = "00-20-4A-00-00-07";
@@ -164,9 +165,9 @@ TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
        QueryReply(7),
        ctl,
        {"DecodeDeviceQueryReply " + ctl},
-       [](const TMainState& s) { return s.DefaultZustand == 5; }},
+       [](const program::TMainState& s) { return s.DefaultZustand == 5; }},
       {"defaults 4, another MAC at the address",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.DefaultZustand = 4;
          s.DefaultIpAddress = ctl;
          s.WrittenMac = "00-20-4A-00-00-07";
@@ -174,27 +175,27 @@ TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
        QueryReply(8),
        ctl,
        {},
-       [](const TMainState& s) { return s.DefaultZustand == 4; }},
+       [](const program::TMainState& s) { return s.DefaultZustand == 4; }},
       {"defaults 6",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.DefaultZustand = 6;
          s.DefaultIpAddress = ctl;
        },
        Kind(33, 0xF5),
        ctl,
        {"DecodeExtVersionReply " + ctl},
-       [](const TMainState& s) { return s.DefaultZustand == 7; }},
+       [](const program::TMainState& s) { return s.DefaultZustand == 7; }},
       {"defaults 8",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.DefaultZustand = 8;
          s.DefaultIpAddress = ctl;
        },
        Kind(124, 0xD0),
        ctl,
        {"DecodeSetupRecordReply " + ctl},
-       [](const TMainState& s) { return s.DefaultZustand == 0; }},
+       [](const program::TMainState& s) { return s.DefaultZustand == 0; }},
       {"defaults 8, other sender",
-       [&](TMainState& s) {
+       [&](program::TMainState& s) {
          s.DefaultZustand = 8;
          s.DefaultIpAddress = ctl;
        },
@@ -203,28 +204,33 @@ TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
        {},
        nullptr},
       {"broadcast search",
-       [](TMainState& s) { s.BCSearchZustand = 2; },
+       [](program::TMainState& s) { s.BCSearchZustand = 2; },
        Frame(),
        ctl,
        {"HandleBroadcastReply " + ctl},
        nullptr},
       {"broadcast update",
-       [](TMainState& s) { s.BCUpdateZustand = 2; },
+       [](program::TMainState& s) { s.BCUpdateZustand = 2; },
        Frame(),
        ctl,
        {"HandleBroadcastReply " + ctl},
        nullptr},
       {"broadcast reset",
-       [](TMainState& s) { s.BCDefaultZustand = 2; },
+       [](program::TMainState& s) { s.BCDefaultZustand = 2; },
        Frame(),
        ctl,
        {"HandleBroadcastReply " + ctl},
        nullptr},
-      {"broadcast queued", [](TMainState& s) { s.BCSearchZustand = 3; }, Frame(), ctl, {}, nullptr},
+      {"broadcast queued",
+       [](program::TMainState& s) { s.BCSearchZustand = 3; },
+       Frame(),
+       ctl,
+       {},
+       nullptr},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    state = TMainState{};
+    state = program::TMainState{};
     hooks.Calls.clear();
     c.arrange(state);
     Dispatch(c.datagram, c.sender);
@@ -292,9 +298,9 @@ TEST_F(Dispatcher, TestsAreIndependentOfEachOther) {
 }
 
 TEST(PageAcknowledgement, RecordZeroIsFBTheOthersB0PlusN) {
-  EXPECT_EQ(PageAcknowledgement(1), 0xFB);
-  for (int page = 2; page <= 8; ++page) EXPECT_EQ(PageAcknowledgement(page), 0xB0 + page - 1);
+  EXPECT_EQ(xport::RecordAck(1 - 1), 0xFB);
+  for (int page = 2; page <= 8; ++page) EXPECT_EQ(xport::RecordAck(page - 1), 0xB0 + page - 1);
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::core

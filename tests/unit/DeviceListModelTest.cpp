@@ -1,4 +1,4 @@
-#include "devices/DeviceListModel.h"
+#include "gui/DeviceListModel.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "support/XPortTextCases.h"
 
-namespace trelvix::devices {
+namespace trelvix::gui {
 namespace {
 
 // The tester reports through warnings; each one becomes a test failure.
@@ -22,11 +22,11 @@ void CollectWarning(QtMsgType type, const QMessageLogContext&, const QString& te
   if (type != QtDebugMsg && type != QtInfoMsg) gWarnings << text;
 }
 
-void AddRow(TDeviceTable& table, const char* ip, const char* state = "Ok") {
+void AddRow(devices::TDeviceTable& table, const char* ip, const char* state = "Ok") {
   table.Append();
-  table.SetString(TField::IpAdr, ip);
-  table.SetInteger(TField::IpDword, IpDwordOf(ip));
-  table.SetString(TField::State, state);
+  table.SetString(devices::TField::IpAdr, ip);
+  table.SetInteger(devices::TField::IpDword, devices::IpDwordOf(ip));
+  table.SetString(devices::TField::State, state);
   table.Post();
 }
 
@@ -41,18 +41,18 @@ class DeviceListModelTest : public ::testing::Test {
     EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join('\n').toStdString();
   }
 
-  QVariant Cell(int row, TDeviceColumn column, int role = Qt::DisplayRole) const {
+  QVariant Cell(int row, devices::TDeviceColumn column, int role = Qt::DisplayRole) const {
     return Model.data(Model.index(row, static_cast<int>(column)), role);
   }
   QStringList Addresses() const {
     QStringList shown;
     for (int row = 0; row < Model.rowCount(); ++row) {
-      shown << Cell(row, TDeviceColumn::IpAdr).toString();
+      shown << Cell(row, devices::TDeviceColumn::IpAdr).toString();
     }
     return shown;
   }
 
-  TDeviceTable Table;
+  devices::TDeviceTable Table;
   TDeviceListModel Model{Table};
 
  private:
@@ -79,7 +79,7 @@ TEST_F(DeviceListModelTest, StaysConsistentWhileTheTableChanges) {
   EXPECT_EQ(Addresses(), QStringList({"192.168.1.7", "10.0.0.5"}));
 
   Table.First();
-  Table.SetString(TField::IpAdr, "192.168.1.8");
+  Table.SetString(devices::TField::IpAdr, "192.168.1.8");
   Table.Post();
   EXPECT_EQ(Addresses(), QStringList({"192.168.1.8", "10.0.0.5"}));
 
@@ -100,13 +100,13 @@ TEST_F(DeviceListModelTest, SignalsNameTheRowsThatChanged) {
   ASSERT_EQ(inserted.count(), 1);
   EXPECT_EQ(inserted[0][1].toInt(), 1);
   EXPECT_EQ(inserted[0][2].toInt(), 1);
-  Table.SetString(TField::IpAdr, "10.0.0.2");
+  Table.SetString(devices::TField::IpAdr, "10.0.0.2");
   EXPECT_EQ(changed.count(), 0) << "a row is shown anew when it is posted";
   Table.Post();
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed[0][0].value<QModelIndex>(), Model.index(1, 0));
-  EXPECT_EQ(changed[0][1].value<QModelIndex>(), Model.index(1, kDeviceColumnCount - 1));
-  EXPECT_EQ(Cell(1, TDeviceColumn::IpAdr).toString(), "10.0.0.2");
+  EXPECT_EQ(changed[0][1].value<QModelIndex>(), Model.index(1, devices::kDeviceColumnCount - 1));
+  EXPECT_EQ(Cell(1, devices::TDeviceColumn::IpAdr).toString(), "10.0.0.2");
 
   Table.First();
   Table.Delete();
@@ -119,30 +119,30 @@ TEST_F(DeviceListModelTest, SignalsNameTheRowsThatChanged) {
 
 TEST_F(DeviceListModelTest, ColumnsTitlesAndWidths) {
   const struct {
-    TField field;
+    devices::TField field;
     const char* title;
     int width;
   } expected[] = {
-      {TField::IpAdr, "IP address", 90},
-      {TField::State, "State", 70},
-      {TField::StoredIP, "Stored IP", 90},
-      {TField::DHCP, "DHCP", 50},
-      {TField::Netmask, "Netmask", 90},
-      {TField::Gateway, "Gateway", 90},
-      {TField::MACAddress, "MAC address", 120},
-      {TField::Version, "Version", 100},
-      {TField::ExtVersion, "Additional information", 150},
-      {TField::Type, "Type", 50},
-      {TField::LocalPort, "Port", 80},
-      {TField::RemoteHost, "RemoteHost", 100},
-      {TField::Errormsg, "Error message", 200},
+      {devices::TField::IpAdr, "IP address", 90},
+      {devices::TField::State, "State", 70},
+      {devices::TField::StoredIP, "Stored IP", 90},
+      {devices::TField::DHCP, "DHCP", 50},
+      {devices::TField::Netmask, "Netmask", 90},
+      {devices::TField::Gateway, "Gateway", 90},
+      {devices::TField::MACAddress, "MAC address", 120},
+      {devices::TField::Version, "Version", 100},
+      {devices::TField::ExtVersion, "Additional information", 150},
+      {devices::TField::Type, "Type", 50},
+      {devices::TField::LocalPort, "Port", 80},
+      {devices::TField::RemoteHost, "RemoteHost", 100},
+      {devices::TField::Errormsg, "Error message", 200},
   };
   ASSERT_EQ(Model.columnCount(), static_cast<int>(std::size(expected)));
   for (int column = 0; column < Model.columnCount(); ++column) {
     const auto& e = expected[column];
     SCOPED_TRACE(e.title);
-    EXPECT_EQ(kDeviceColumns[column].Field, e.field);
-    EXPECT_EQ(kDeviceColumns[column].DefaultWidth, e.width);
+    EXPECT_EQ(devices::kDeviceColumns[column].Field, e.field);
+    EXPECT_EQ(devices::kDeviceColumns[column].DefaultWidth, e.width);
     EXPECT_EQ(Model.headerData(column, Qt::Horizontal).toString(), e.title);
     EXPECT_TRUE(Model.headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
   }
@@ -150,16 +150,16 @@ TEST_F(DeviceListModelTest, ColumnsTitlesAndWidths) {
 
 TEST_F(DeviceListModelTest, CellsShowTheirFieldsAndNullAsNothing) {
   Table.Append();
-  Table.SetString(TField::IpAdr, "10.0.0.1");
-  Table.SetString(TField::Errormsg, "Invalid params: PORT");
-  Table.SetInteger(TField::LocalPort, 10001);
+  Table.SetString(devices::TField::IpAdr, "10.0.0.1");
+  Table.SetString(devices::TField::Errormsg, "Invalid params: PORT");
+  Table.SetInteger(devices::TField::LocalPort, 10001);
   Table.Post();
-  EXPECT_EQ(Cell(0, TDeviceColumn::IpAdr).toString(), "10.0.0.1");
-  EXPECT_EQ(Cell(0, TDeviceColumn::Errormsg).toString(), "Invalid params: PORT");
-  EXPECT_EQ(Cell(0, TDeviceColumn::LocalPort).toString(), "10001");
-  Table.Clear(TField::LocalPort);
+  EXPECT_EQ(Cell(0, devices::TDeviceColumn::IpAdr).toString(), "10.0.0.1");
+  EXPECT_EQ(Cell(0, devices::TDeviceColumn::Errormsg).toString(), "Invalid params: PORT");
+  EXPECT_EQ(Cell(0, devices::TDeviceColumn::LocalPort).toString(), "10001");
+  Table.Clear(devices::TField::LocalPort);
   Table.Post();
-  EXPECT_EQ(Cell(0, TDeviceColumn::LocalPort).toString(), "");
+  EXPECT_EQ(Cell(0, devices::TDeviceColumn::LocalPort).toString(), "");
   EXPECT_FALSE(Model.flags(Model.index(0, 0)).testFlag(Qt::ItemIsEditable));
 }
 
@@ -175,12 +175,12 @@ TEST(DeviceListModelText, XPortTextBytesShowAsTheirCharacters) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].Why);
     const int row = static_cast<int>(i);
-    const auto cell = [&](TDeviceColumn column) {
+    const auto cell = [&](devices::TDeviceColumn column) {
       return model.data(model.index(row, static_cast<int>(column)), Qt::DisplayRole).toString();
     };
-    EXPECT_EQ(cell(TDeviceColumn::Type), QString::fromUtf8(cases[i].Type));
-    EXPECT_EQ(cell(TDeviceColumn::ExtVersion), QString::fromUtf8(cases[i].ExtVersion));
-    EXPECT_FALSE(cell(TDeviceColumn::Type).contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(cell(devices::TDeviceColumn::Type), QString::fromUtf8(cases[i].Type));
+    EXPECT_EQ(cell(devices::TDeviceColumn::ExtVersion), QString::fromUtf8(cases[i].ExtVersion));
+    EXPECT_FALSE(cell(devices::TDeviceColumn::Type).contains(QChar::ReplacementCharacter));
   }
 }
 
@@ -194,15 +194,16 @@ TEST_F(DeviceListModelTest, DhcpIsACheckStateOrNothing) {
   Table.Append();
   for (const auto& c : cases) {
     if (c.dhcp) {
-      Table.SetBoolean(TField::DHCP, *c.dhcp);
+      Table.SetBoolean(devices::TField::DHCP, *c.dhcp);
     } else {
-      Table.Clear(TField::DHCP);
+      Table.Clear(devices::TField::DHCP);
     }
     Table.Post();
-    EXPECT_EQ(Cell(0, TDeviceColumn::DHCP, Qt::CheckStateRole), c.check);
-    EXPECT_FALSE(Cell(0, TDeviceColumn::DHCP).isValid()) << "no text beside the check mark";
+    EXPECT_EQ(Cell(0, devices::TDeviceColumn::DHCP, Qt::CheckStateRole), c.check);
+    EXPECT_FALSE(Cell(0, devices::TDeviceColumn::DHCP).isValid())
+        << "no text beside the check mark";
   }
-  EXPECT_FALSE(Cell(0, TDeviceColumn::IpAdr, Qt::CheckStateRole).isValid());
+  EXPECT_FALSE(Cell(0, devices::TDeviceColumn::IpAdr, Qt::CheckStateRole).isValid());
 }
 
 TEST_F(DeviceListModelTest, StateColoursOnlyTheStateColumn) {
@@ -216,17 +217,17 @@ TEST_F(DeviceListModelTest, StateColoursOnlyTheStateColumn) {
   for (int row = 0; row < Model.rowCount(); ++row) {
     const auto& c = cases[row];
     SCOPED_TRACE(c.state);
-    const QVariant background = Cell(row, TDeviceColumn::State, Qt::BackgroundRole);
+    const QVariant background = Cell(row, devices::TDeviceColumn::State, Qt::BackgroundRole);
     ASSERT_EQ(background.isValid(), c.colour.has_value());
     if (c.colour) {
       EXPECT_EQ(background.value<QBrush>().color(), *c.colour);
     }
-    EXPECT_FALSE(Cell(row, TDeviceColumn::IpAdr, Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(Cell(row, devices::TDeviceColumn::IpAdr, Qt::BackgroundRole).isValid());
   }
 }
 
 TEST_F(DeviceListModelTest, ShowsRowsThatWereThereAndLetsGoOfTheTable) {
-  TDeviceTable table;
+  devices::TDeviceTable table;
   AddRow(table, "10.0.0.1");
   AddRow(table, "10.0.0.2");
   {
@@ -239,4 +240,4 @@ TEST_F(DeviceListModelTest, ShowsRowsThatWereThereAndLetsGoOfTheTable) {
 }
 
 }  // namespace
-}  // namespace trelvix::devices
+}  // namespace trelvix::gui

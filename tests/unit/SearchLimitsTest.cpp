@@ -12,16 +12,16 @@
 #include "support/SteppedCore.h"
 #include "xport/XPortMessages.h"
 
-namespace trelvix::shell {
+namespace trelvix::program {
 namespace {
 
-using xport::TBytes;
+using net::TBytes;
 
 const std::string kBroadcast = "192.168.1.255";
 const std::string kHint = "; see net.ipv4.neigh.default.gc_thresh3)";
 
-TBytes QueryReply(int n) {
-  TBytes d(30, 0);
+net::TBytes QueryReply(int n) {
+  net::TBytes d(30, 0);
   d[3] = xport::kDeviceQueryReply;
   d[8] = 'X';
   d[9] = '5';
@@ -251,4 +251,4 @@ TEST(SearchShortfall, SaysWhatWasLostAndWhyInOneLine) {
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::program

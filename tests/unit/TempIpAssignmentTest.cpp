@@ -21,12 +21,12 @@ using testing::TScriptedPrompt;
 TEST(ParseMacAddress, AcceptsSixHexPairsJoinedByDashesInEitherCase) {
   struct TCase {
     std::string Text;
-    std::optional<TMacBytes> Bytes;
+    std::optional<arp::TMacBytes> Bytes;
   };
   const std::vector<TCase> cases = {
-      {"00-20-4A-12-34-56", TMacBytes{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56}},
-      {"00-20-4a-ff-0b-c1", TMacBytes{0x00, 0x20, 0x4A, 0xFF, 0x0B, 0xC1}},
-      {"FF-FF-FF-FF-FF-FF", TMacBytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"00-20-4A-12-34-56", arp::TMacBytes{0x00, 0x20, 0x4A, 0x12, 0x34, 0x56}},
+      {"00-20-4a-ff-0b-c1", arp::TMacBytes{0x00, 0x20, 0x4A, 0xFF, 0x0B, 0xC1}},
+      {"FF-FF-FF-FF-FF-FF", arp::TMacBytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
       {"00-20-4A-12-34- 6", std::nullopt},  // a blank left in the field
       {"00-20-4A-12-34-  ", std::nullopt},
       {"                 ", std::nullopt},  // the empty field
@@ -39,9 +39,10 @@ TEST(ParseMacAddress, AcceptsSixHexPairsJoinedByDashesInEitherCase) {
       {"", std::nullopt},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(ParseMacAddress(c.Text), c.Bytes) << '"' << c.Text << '"';
+    EXPECT_EQ(arp::ParseMacAddress(c.Text), c.Bytes) << '"' << c.Text << '"';
   }
-  EXPECT_EQ(MacAddressText({0x00, 0x20, 0x4A, 0x0B, 0xFF, 0x01}), "00-20-4A-0B-FF-01");
+  EXPECT_EQ(arp::MacAddressText(arp::TMacBytes{0x00, 0x20, 0x4A, 0x0B, 0xFF, 0x01}),
+            "00-20-4A-0B-FF-01");
 }
 
 TEST(TempIpPrefix, FirstThreeOctetsOfTheNetworkUnlessTheSecondOrThirdIsZero) {
@@ -77,7 +78,7 @@ TEST_F(TAssignment, FlushesThenWritesTheEntryThenConnects) {
   EXPECT_EQ(Assign("00-20-4a-aa-bb-09"), TTempIpOutcome::Assigned);
   EXPECT_EQ(arp.Calls, (std::vector<std::string>{"flush 4", "add 4"}));
   ASSERT_EQ(arp.Added.size(), 1u);
-  EXPECT_EQ(arp.Added[0].Mac, (TMacBytes{0x00, 0x20, 0x4A, 0xAA, 0xBB, 0x09}));
+  EXPECT_EQ(arp.Added[0].Mac, (arp::TMacBytes{0x00, 0x20, 0x4A, 0xAA, 0xBB, 0x09}));
   EXPECT_EQ(arp.Added[0].Address, net::InetAddr("10.77.0.50"));
   EXPECT_EQ(net::InetNtoa(arp.Added[0].Address), "10.77.0.50");
   EXPECT_EQ(connector.Addresses, std::vector<std::string>{"10.77.0.50"});
@@ -93,11 +94,11 @@ TEST_F(TAssignment, AnInvalidMacIsReportedAfterTheFlushAndWritesNothing) {
 
 TEST_F(TAssignment, ARefusedEntryGivesTheRightsMessageOrTheSystemsText) {
   struct TCase {
-    TArpResult Answer;
+    arp::TArpResult Answer;
     std::string Message;
   };
   const std::vector<TCase> cases = {
-      {{kArpAccessDenied, "Operation not permitted"},
+      {{arp::kArpAccessDenied, "Operation not permitted"},
        "Insufficient rights, please start Trelvix with administrator rights"},
       {{-19, "No such device"}, "Cannot add address to ARP cache!\rNo such device"},
       {{-22, "Invalid argument"}, "Cannot add address to ARP cache!\rInvalid argument"},

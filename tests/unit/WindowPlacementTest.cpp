@@ -1,11 +1,11 @@
-#include "shell/WindowPlacement.h"
+#include "gui/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
 
-namespace trelvix::shell {
+namespace trelvix::gui {
 
 void PrintTo(const TScreenRect& r, std::ostream* os) {
   *os << r.Left << "," << r.Top << " " << r.Width << "x" << r.Height;
@@ -78,4 +78,4 @@ TEST(WindowPlacement, WholeWindowEndsOnOneScreen) {
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::gui

@@ -10,19 +10,19 @@
 #include "wmxos/BroadcastFrame.h"
 #include "xport/XPortMessages.h"
 
-namespace trelvix::shell {
+namespace trelvix::program {
 namespace {
 
 using devices::TAddressField;
 using devices::TField;
-using xport::TBytes;
+using net::TBytes;
 
 const std::string kXPortIp = "192.168.1.20";
 const std::string kWmxIp = "192.168.1.40";
 const std::string kWmxMac = "00-50-C2-00-00-40";
 
-TBytes Frame(const std::string& controllerMac, const std::string& json) {
-  TBytes frame{0x02};
+net::TBytes Frame(const std::string& controllerMac, const std::string& json) {
+  net::TBytes frame{0x02};
   for (auto b : wmxos::MacStrToBytes(controllerMac)) frame.push_back(b);
   for (auto b : wmxos::MacStrToBytes("02-00-00-AA-BB-CC")) frame.push_back(b);
   frame.insert(frame.end(), json.begin(), json.end());
@@ -30,8 +30,8 @@ TBytes Frame(const std::string& controllerMac, const std::string& json) {
   return frame;
 }
 
-TBytes XPortReply(std::size_t size, std::uint8_t code) {
-  TBytes d(size, 0);
+net::TBytes XPortReply(std::size_t size, std::uint8_t code) {
+  net::TBytes d(size, 0);
   d[3] = code;
   const std::uint8_t mac[] = {0x00, 0x20, 0x4A, 0x00, 0x00, 0x20};
   if (size == 30) std::copy(std::begin(mac), std::end(mac), d.begin() + 24);
@@ -42,17 +42,17 @@ class WriteOutcome : public ::testing::Test, protected testing::TSteppedCore {
  protected:
   void SetUp() override {
     state.WMXOSSessionID = 815;
-    editor.Addresses[TAddressField::IpAdr] = {192, 168, 1, 20};
-    editor.Addresses[TAddressField::NetMask] = {255, 255, 255, 0};
+    editor.Addresses[devices::TAddressField::IpAdr] = {192, 168, 1, 20};
+    editor.Addresses[devices::TAddressField::NetMask] = {255, 255, 255, 0};
     editor.RemotePort = "0";
   }
   void Row(const std::string& ip, const std::string& mac, const std::string& type) {
     table.Append();
-    table.SetString(TField::IpAdr, ip);
-    table.SetString(TField::MACAddress, mac);
-    table.SetString(TField::Type, type);
-    table.SetString(TField::State, "Ok");
-    table.SetBytes(TField::Setup0, TBytes(120, 0));
+    table.SetString(devices::TField::IpAdr, ip);
+    table.SetString(devices::TField::MACAddress, mac);
+    table.SetString(devices::TField::Type, type);
+    table.SetString(devices::TField::State, "Ok");
+    table.SetBytes(devices::TField::Setup0, net::TBytes(120, 0));
     table.Post();
   }
   void Apply() {
@@ -83,11 +83,11 @@ TEST_F(WriteOutcome, XPortUpdate) {
   // Acknowledged, found again, read back.
   Apply();
   Run([&] {
-    if (state.UpdateZustand == 2) Deliver(TBytes{0, 0, 0, 0xFB}, kXPortIp);
+    if (state.UpdateZustand == 2) Deliver(net::TBytes{0, 0, 0, 0xFB}, kXPortIp);
     if (state.UpdateZustand == 4) Deliver(XPortReply(30, 0xF7), kXPortIp);
     if (state.UpdateZustand == 6) Deliver(XPortReply(33, 0xF5), kXPortIp);
     if (state.UpdateZustand == 8) {
-      TBytes record(124, 0);
+      net::TBytes record(124, 0);
       record[3] = 0xD0;
       Deliver(record, kXPortIp);
     }
@@ -98,14 +98,14 @@ TEST_F(WriteOutcome, XPortUpdate) {
   ASSERT_TRUE(table.Locate(kXPortIp));
   Apply();
   Run([&] {
-    if (state.UpdateZustand == 2) Deliver(TBytes{0, 0, 0, 0xFB}, kXPortIp);
+    if (state.UpdateZustand == 2) Deliver(net::TBytes{0, 0, 0, 0xFB}, kXPortIp);
   });
   EXPECT_EQ(state.WriteOutcome, TWriteOutcome::NoAnswer);
 }
 
 TEST_F(WriteOutcome, XPortRefusalsStayRefusalsWhateverFollows) {
   Row(kXPortIp, "00-20-4A-00-00-20", "X5");
-  editor.Addresses[TAddressField::NetMask] = {255, 0, 255, 0};
+  editor.Addresses[devices::TAddressField::NetMask] = {255, 0, 255, 0};
   Apply();
   // The sequence asks at the entered address after "Invalid Netmask"; an answer there
   // is no success.
@@ -164,4 +164,4 @@ TEST_F(WriteOutcome, BroadcastUpdateAndReset) {
 }
 
 }  // namespace
-}  // namespace trelvix::shell
+}  // namespace trelvix::program

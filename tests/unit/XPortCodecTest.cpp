@@ -13,23 +13,23 @@ namespace {
 using devices::TAddressField;
 using testing::TFakeEditor;
 
-TBytes Reply(std::size_t length, std::uint8_t code) {
-  TBytes d(length, 0);
+net::TBytes Reply(std::size_t length, std::uint8_t code) {
+  net::TBytes d(length, 0);
   d[3] = code;
   return d;
 }
 
 TEST(XPortMessages, RequestsAreTheirExactBytes) {
-  EXPECT_EQ(Request(kDeviceQuery), (TBytes{0, 0, 0, 0xF6}));
-  EXPECT_EQ(Request(kExtVersionQuery), (TBytes{0, 0, 0, 0xF4}));
-  EXPECT_EQ(Request(kSetupRecordQuery), (TBytes{0, 0, 0, 0xE0}));
-  TBytes record(120, 0x11);
-  TBytes zero = RecordZeroWrite(record);
+  EXPECT_EQ(Request(kDeviceQuery), (net::TBytes{0, 0, 0, 0xF6}));
+  EXPECT_EQ(Request(kExtVersionQuery), (net::TBytes{0, 0, 0, 0xF4}));
+  EXPECT_EQ(Request(kSetupRecordQuery), (net::TBytes{0, 0, 0, 0xE0}));
+  net::TBytes record(120, 0x11);
+  net::TBytes zero = RecordZeroWrite(record);
   ASSERT_EQ(zero.size(), 124u);
-  EXPECT_EQ(TBytes(zero.begin(), zero.begin() + 4), (TBytes{0, 0, 0, 0xFD}));
-  TBytes three = RecordWrite(3, TBytes(126, 0x22));
+  EXPECT_EQ(net::TBytes(zero.begin(), zero.begin() + 4), (net::TBytes{0, 0, 0, 0xFD}));
+  net::TBytes three = RecordWrite(3, net::TBytes(126, 0x22));
   ASSERT_EQ(three.size(), 130u);
-  EXPECT_EQ(TBytes(three.begin(), three.begin() + 4), (TBytes{0x00, 0x01, 0x00, 0xC3}));
+  EXPECT_EQ(net::TBytes(three.begin(), three.begin() + 4), (net::TBytes{0x00, 0x01, 0x00, 0xC3}));
   EXPECT_EQ(RecordAck(0), 0xFB);
   EXPECT_EQ(RecordAck(7), 0xB7);
 }
@@ -42,7 +42,7 @@ TEST(XPortMessages, RepliesAreKnownByExactLengthAndCode) {
 }
 
 TEST(XPortMessages, DeviceQueryReplyTextForms) {
-  TBytes d = Reply(30, 0xF7);
+  net::TBytes d = Reply(30, 0xF7);
   d[6] = 0x0A;
   d[7] = 0x06;
   d[8] = 0x58;
@@ -70,7 +70,7 @@ TEST(XPortMessages, DeviceQueryReplyTextForms) {
 }
 
 TEST(XPortMessages, ExtendedVersionRunsToZeroOrTheEnd) {
-  TBytes d = Reply(33, 0xF5);
+  net::TBytes d = Reply(33, 0xF5);
   const std::string text = "V6.10.0.3";
   std::copy(text.begin(), text.end(), d.begin() + 16);
   EXPECT_EQ(ExtVersionText(d), "Ext. Version: V6.10.0.3");
@@ -82,15 +82,15 @@ TEST(XPortMessages, ExtendedVersionRunsToZeroOrTheEnd) {
   EXPECT_EQ(ExtVersionText(d), "Ext. Version: R\xC3\xA9v \xC2\xB2\xC2\xA9");
 }
 
-TBytes Record(std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
-  TBytes r(120, 0);
+net::TBytes Record(std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
+  net::TBytes r(120, 0);
   for (auto [at, value] : bytes) r[at] = value;
   return r;
 }
 
 TEST(SetupRecord, DecodesDhcpStoredAddressAndNetmask) {
   const struct {
-    TBytes record;
+    net::TBytes record;
     bool dhcp;
     const char* storedIp;
     const char* netmask;
@@ -128,7 +128,7 @@ TEST(SetupRecord, EncodesTheEditorAndRefusesANonContiguousMask) {
     int hostBits;  // -1: refused
   } masks[] = {{{255, 255, 255, 0}, 8}, {{255, 255, 255, 252}, 2}, {{255, 255, 255, 255}, 0},
                {{0, 0, 0, 0}, 32},      {{255, 255, 0, 255}, -1},  {{0, 255, 255, 0}, -1}};
-  const TBytes original(120, 0xEE);
+  const net::TBytes original(120, 0xEE);
   for (const auto& m : masks) {
     editor.Addresses[TAddressField::NetMask] = m.mask;
     auto written = EncodeSetupRecord(original, editor);
@@ -138,7 +138,7 @@ TEST(SetupRecord, EncodesTheEditorAndRefusesANonContiguousMask) {
     }
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ((*written)[6], m.hostBits);
-    EXPECT_EQ(TBytes(written->begin(), written->begin() + 4), (TBytes{192, 168, 1, 20}));
+    EXPECT_EQ(net::TBytes(written->begin(), written->begin() + 4), (net::TBytes{192, 168, 1, 20}));
   }
 
   editor.Dhcp = true;
@@ -147,13 +147,13 @@ TEST(SetupRecord, EncodesTheEditorAndRefusesANonContiguousMask) {
   editor.RemotePort = "0";
   auto written = EncodeSetupRecord(original, editor);
   ASSERT_TRUE(written.has_value());
-  EXPECT_EQ(TBytes(written->begin(), written->begin() + 4), (TBytes{0, 0, 0, 0}));
+  EXPECT_EQ(net::TBytes(written->begin(), written->begin() + 4), (net::TBytes{0, 0, 0, 0}));
   EXPECT_EQ((*written)[6], 0);
-  EXPECT_EQ(TBytes(written->begin() + 12, written->begin() + 16), (TBytes{0, 0, 0, 0}));
+  EXPECT_EQ(net::TBytes(written->begin() + 12, written->begin() + 16), (net::TBytes{0, 0, 0, 0}));
   EXPECT_EQ((*written)[20], 0xD0);
   EXPECT_EQ((*written)[21], 0x07);
   EXPECT_EQ((*written)[22], 0);
-  EXPECT_EQ(TBytes(written->begin() + 24, written->begin() + 28), (TBytes{10, 0, 0, 9}));
+  EXPECT_EQ(net::TBytes(written->begin() + 24, written->begin() + 28), (net::TBytes{10, 0, 0, 9}));
   EXPECT_EQ((*written)[28], 0xEE) << "protocol bytes stay while the list is hidden";
 
   editor.RemotePort = "";  // no number: the local port
@@ -168,7 +168,7 @@ TEST(SetupRecord, EncodesTheEditorAndRefusesANonContiguousMask) {
 TEST(SetupRecord, DecodeThenEncodeKeepsEveryOtherByte) {
   std::mt19937 random(2026);
   for (int round = 0; round < 500; ++round) {
-    TBytes record(120);
+    net::TBytes record(120);
     for (auto& b : record) b = static_cast<std::uint8_t>(random());
     record[6] = static_cast<std::uint8_t>(random() % 33);  // a count a device would hold
     TSetupValues v = DecodeSetupRecord(record);
@@ -194,8 +194,8 @@ TEST(SetupRecord, DecodeThenEncodeKeepsEveryOtherByte) {
         EXPECT_EQ((*written)[i], record[i]) << "byte " << i;
       }
     }
-    EXPECT_EQ(TBytes(written->begin() + 20, written->begin() + 28),
-              TBytes(record.begin() + 20, record.begin() + 28))
+    EXPECT_EQ(net::TBytes(written->begin() + 20, written->begin() + 28),
+              net::TBytes(record.begin() + 20, record.begin() + 28))
         << "ports and remote host come back as they were";
   }
 }

@@ -9,8 +9,8 @@
 namespace trelvix::xport {
 namespace {
 
-TBytes QueryReply(std::uint8_t last) {
-  TBytes d(30, 0);
+net::TBytes QueryReply(std::uint8_t last) {
+  net::TBytes d(30, 0);
   d[3] = kDeviceQueryReply;
   d[6] = 0x05;
   d[7] = 0x06;
@@ -21,16 +21,16 @@ TBytes QueryReply(std::uint8_t last) {
   return d;
 }
 
-TBytes ExtReply() {
-  TBytes d(33, 0);
+net::TBytes ExtReply() {
+  net::TBytes d(33, 0);
   d[3] = kExtVersionReply;
   d[16] = 'V';
   d[17] = '6';
   return d;
 }
 
-TBytes SetupReply(std::uint8_t last) {
-  TBytes d(124, 0);
+net::TBytes SetupReply(std::uint8_t last) {
+  net::TBytes d(124, 0);
   d[3] = kSetupRecordReply;
   d[4] = 192;
   d[5] = 168;
@@ -134,7 +134,7 @@ TEST_F(Search, RepliesOfAnotherKindThanTheStateWaitsForAreIgnored) {
   Deliver(QueryReply(1), "192.168.1.20");
   EXPECT_EQ(table.RecordCount(), 0u) << "a late query reply is lost";
   state.FSearchZustand = 3;
-  TBytes longer = QueryReply(1);
+  net::TBytes longer = QueryReply(1);
   longer.push_back(0);
   Deliver(longer, "192.168.1.20");
   EXPECT_EQ(table.RecordCount(), 0u);
@@ -143,7 +143,7 @@ TEST_F(Search, RepliesOfAnotherKindThanTheStateWaitsForAreIgnored) {
   Deliver(ExtReply(), "192.168.1.99");  // no row for this sender
   EXPECT_EQ(table.RecordCount(), 1u);
 
-  TBytes full = ExtReply();
+  net::TBytes full = ExtReply();
   std::fill(full.begin() + 16, full.end(), 'A');
   Deliver(full, "192.168.1.20");
   ASSERT_TRUE(table.Locate("192.168.1.20"));

@@ -26,8 +26,8 @@ const std::string kOld = "192.168.1.20";
 const std::string kNew = "192.168.1.30";
 const std::string kMac = "00-20-4A-00-00-20";
 
-TBytes StoredRecord() {
-  TBytes r(120);
+net::TBytes StoredRecord() {
+  net::TBytes r(120);
   for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(0x80 + i);
   const std::uint8_t ip[] = {192, 168, 1, 20};
   std::copy(std::begin(ip), std::end(ip), r.begin());
@@ -35,8 +35,8 @@ TBytes StoredRecord() {
   return r;
 }
 
-TBytes QueryReply(std::uint8_t lastMacByte) {
-  TBytes d(30, 0);
+net::TBytes QueryReply(std::uint8_t lastMacByte) {
+  net::TBytes d(30, 0);
   d[3] = kDeviceQueryReply;
   const std::uint8_t mac[] = {0x00, 0x20, 0x4A, 0x00, 0x00, lastMacByte};
   std::copy(std::begin(mac), std::end(mac), d.begin() + 24);
@@ -75,17 +75,18 @@ TEST_F(Write, StaticAddressChangeWritesThenFindsTheControllerAtItsNewAddress) {
   const auto& write = sender.Sent[0];
   EXPECT_EQ(write.Host, kOld);
   ASSERT_EQ(write.Bytes.size(), 124u);
-  EXPECT_EQ(TBytes(write.Bytes.begin(), write.Bytes.begin() + 4), (TBytes{0, 0, 0, 0xFD}));
-  const TBytes stored = StoredRecord();
+  EXPECT_EQ(net::TBytes(write.Bytes.begin(), write.Bytes.begin() + 4),
+            (net::TBytes{0, 0, 0, 0xFD}));
+  const net::TBytes stored = StoredRecord();
   for (std::size_t i = 0; i < 120; ++i) {
     if (i == 3 || (i >= 12 && i <= 15) || (i >= 20 && i <= 27)) continue;  // changed by the editor
     EXPECT_EQ(write.Bytes[4 + i], stored[i]) << "byte " << i;
   }
   EXPECT_EQ(write.Bytes[4 + 3], 30);
 
-  Deliver(TBytes{0, 0, 0, kRecordZeroAck}, "192.168.1.99");
+  Deliver(net::TBytes{0, 0, 0, kRecordZeroAck}, "192.168.1.99");
   EXPECT_EQ(state.UpdateZustand, 2) << "an acknowledgement from elsewhere is no acknowledgement";
-  Deliver(TBytes{0, 0, 0, kRecordZeroAck}, kOld);
+  Deliver(net::TBytes{0, 0, 0, kRecordZeroAck}, kOld);
   EXPECT_EQ(table.RecordCount(), 0u) << "the old row goes on the acknowledgement";
   EXPECT_EQ(state.SearchRepeat, 15);
 
@@ -97,13 +98,13 @@ TEST_F(Write, StaticAddressChangeWritesThenFindsTheControllerAtItsNewAddress) {
   EXPECT_EQ(state.UpdateZustand, 5);
   Tick();
   EXPECT_EQ(sender.TicksOf(kExtVersionQuery, kNew).size(), 1u);
-  TBytes ext(33, 0);
+  net::TBytes ext(33, 0);
   ext[3] = kExtVersionReply;
   ext[16] = 'V';
   Deliver(ext, kNew);
   Tick();
   EXPECT_EQ(sender.TicksOf(kSetupRecordQuery, kNew).size(), 1u);
-  TBytes setup(124, 0);
+  net::TBytes setup(124, 0);
   setup[3] = kSetupRecordReply;
   setup[4] = 192;
   setup[5] = 168;
@@ -123,10 +124,10 @@ TEST_F(Write, SwitchingDhcpOnBroadcastsAndTakesOnlyTheWrittenMac) {
   state.UpdateZustand = 1;
   Tick();
   const auto& write = sender.Sent[0].Bytes;
-  EXPECT_EQ(TBytes(write.begin() + 4, write.begin() + 8), (TBytes{0, 0, 0, 0}));
+  EXPECT_EQ(net::TBytes(write.begin() + 4, write.begin() + 8), (net::TBytes{0, 0, 0, 0}));
   EXPECT_EQ(write[4 + 6], 0);
-  EXPECT_EQ(TBytes(write.begin() + 16, write.begin() + 20), (TBytes{0, 0, 0, 0}));
-  Deliver(TBytes{0, 0, 0, kRecordZeroAck}, kOld);
+  EXPECT_EQ(net::TBytes(write.begin() + 16, write.begin() + 20), (net::TBytes{0, 0, 0, 0}));
+  Deliver(net::TBytes{0, 0, 0, kRecordZeroAck}, kOld);
   Tick();
   EXPECT_EQ(sender.TicksOf(kDeviceQuery, "192.168.1.255").size(), 1u) << "broadcast";
   Deliver(QueryReply(0x21), "192.168.1.77");  // a new address, but another controller
@@ -162,14 +163,14 @@ TEST_F(Write, UpdateEndsWithItsMessages) {
   EXPECT_EQ(state.UpdateZustand, 0);
 }
 
-void WriteFile(const std::string& path, TBytes bytes) {
+void WriteFile(const std::string& path, net::TBytes bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
 }
 
-TBytes RecordFile(int n, std::size_t size, std::uint8_t fill) {
-  TBytes f{0x04, 'R', 'E', 'C', 'F', static_cast<std::uint8_t>(n)};
+net::TBytes RecordFile(int n, std::size_t size, std::uint8_t fill) {
+  net::TBytes f{0x04, 'R', 'E', 'C', 'F', static_cast<std::uint8_t>(n)};
   f.resize(6 + size, fill);
   return f;
 }
@@ -192,7 +193,7 @@ class Defaults : public Write {
       if (state.DefaultZustand == 2 && !sender.Sent.empty()) {
         const auto& last = sender.Sent.back().Bytes;
         int n = last[3] == kRecordZeroWrite ? 0 : last[3] - 0xC0;
-        Deliver(TBytes{0, 0, 0, RecordAck(n)}, kOld);
+        Deliver(net::TBytes{0, 0, 0, RecordAck(n)}, kOld);
       }
       return state.DefaultZustand == 0 || state.DefaultZustand >= 3;
     });
@@ -207,13 +208,13 @@ TEST_F(Defaults, WritesRecordsSevenToZeroEachAfterTheLastAcknowledgement) {
   for (int i = 0; i < 7; ++i) {
     const auto& b = sender.Sent[static_cast<size_t>(i)].Bytes;
     EXPECT_EQ(b.size(), 130u);
-    EXPECT_EQ(TBytes(b.begin(), b.begin() + 4),
-              (TBytes{0x00, 0x01, 0x00, static_cast<std::uint8_t>(0xC7 - i)}));
+    EXPECT_EQ(net::TBytes(b.begin(), b.begin() + 4),
+              (net::TBytes{0x00, 0x01, 0x00, static_cast<std::uint8_t>(0xC7 - i)}));
     EXPECT_EQ(b[4], 0x10 * (7 - i) + 1) << "the file's bytes";
   }
   const auto& zero = sender.Sent[7].Bytes;
   ASSERT_EQ(zero.size(), 124u);
-  const TBytes stored = StoredRecord();
+  const net::TBytes stored = StoredRecord();
   for (std::size_t i = 0; i < 120; ++i) {
     const bool network = i <= 3 || i == 6 || (i >= 12 && i <= 15) || (i >= 20 && i <= 27);
     EXPECT_EQ(zero[4 + i], network ? stored[i] : 0x01) << "byte " << i;
@@ -225,7 +226,7 @@ TEST_F(Defaults, WritesRecordsSevenToZeroEachAfterTheLastAcknowledgement) {
 TEST_F(Defaults, FileFaultsStopWithTheirMessages) {
   const struct {
     int n;
-    TBytes content;  // empty: no file
+    net::TBytes content;  // empty: no file
     std::string message;
   } cases[] = {
       {7, {}, "File SetupRecord7.REC not found"},
@@ -233,21 +234,21 @@ TEST_F(Defaults, FileFaultsStopWithTheirMessages) {
       {5, RecordFile(5, 125, 1), "Error reading " + Path(5) + "(File too short)"},
       {6,
        [] {
-         TBytes f = RecordFile(6, 126, 1);
+         net::TBytes f = RecordFile(6, 126, 1);
          f[0] = 5;
          return f;
        }(),
        "Error reading " + Path(6) + "(Header <> 04)"},
       {6,
        [] {
-         TBytes f = RecordFile(6, 126, 1);
+         net::TBytes f = RecordFile(6, 126, 1);
          f[2] = 'X';
          return f;
        }(),
        "Error reading " + Path(6) + "(Invalid Header)"},
       {3,
        [] {
-         TBytes f = RecordFile(3, 126, 1);
+         net::TBytes f = RecordFile(3, 126, 1);
          f[5] = 4;
          return f;
        }(),
@@ -276,10 +277,10 @@ TEST_F(Defaults, AWrongAcknowledgementIsIgnoredUntilTheTimeout) {
   state.XPortSetupPageIndex = 9;
   state.DefaultZustand = 1;
   Tick();
-  Deliver(TBytes{0, 0, 0, 0xB7}, kOld);  // record 7 acknowledged
+  Deliver(net::TBytes{0, 0, 0, 0xB7}, kOld);  // record 7 acknowledged
   Tick();
   ASSERT_EQ(state.XPortSetupPageIndex, 7) << "record 6 is awaited";
-  Deliver(TBytes{0, 0, 0, 0xB7}, kOld);
+  Deliver(net::TBytes{0, 0, 0, 0xB7}, kOld);
   EXPECT_EQ(state.DefaultZustand, 2);
   TicksUntil([&] { return state.DefaultZustand == 0; });
   EXPECT_EQ(prompt.Shown, std::vector<std::string>{"Timeout writing setup record 6"});
@@ -301,7 +302,7 @@ TEST_F(Defaults, CommandAsksFirstAndCancelChangesNothing) {
   table.SetString(TField::ExtVersion, "WMX-Addr.: 192.168.1.40");
   table.SetString(TField::MACAddress, "00-50-C2-00-00-40");
   table.Post();
-  state = shell::TMainState{};
+  state = program::TMainState{};
   prompt.Shown.clear();
   prompt.Answers = {false};
   devices::FactoryDefaults1Click(table, state, prompt);

@@ -1,0 +1,104 @@
+#include "core/CyclicDriver.h"
+
+#include <cmath>
+#include <exception>
+
+#include "devices/DeviceTable.h"
+
+namespace trelvix::core {
+namespace {
+
+int Percent(double passedFraction) {
+  return static_cast<int>(std::lround(100.0 * passedFraction));
+}
+
+}  // namespace
+
+void TCyclicDriver::Timer1Timer() {
+  // Off while the tick runs, so that none starts while a step shows a box.
+  FView.SetTimerEnabled(false);
+  CountWaitsDown();
+  UpdateBusyState();
+  RunSteps();
+  FView.SetTimerEnabled(true);
+}
+
+void TCyclicDriver::CountWaitsDown() {
+  program::TMainState& s = FState;
+  if (s.SearchTimeout > 0) {
+    --s.SearchTimeout;
+    FView.SetProgress(
+        Percent(1.0 - static_cast<double>(s.SearchTimeout) / program::kTicksPerSecond));
+  }
+  if (s.BCSearchTimeout > 0) {
+    s.BCSearchTimeout -= program::kTimerIntervalMs;
+    FView.SetProgress(
+        Percent(1.0 - static_cast<double>(s.BCSearchTimeout) / program::kBroadcastWaitMs));
+  }
+  if (s.BCUpdateTimeout > 0) {
+    s.BCUpdateTimeout -= program::kTimerIntervalMs;
+    FView.SetProgress(
+        Percent(1.0 - static_cast<double>(s.BCUpdateTimeout) / program::kBroadcastWaitMs));
+  }
+  if (s.SearchTimeout == 0 && s.BCSearchTimeout == 0 && s.BCUpdateTimeout == 0) {
+    FView.SetProgress(0);
+  }
+}
+
+void TCyclicDriver::RunSteps() {
+  struct TStep {
+    void (program::TSequenceHooks::*Run)();
+    int program::TMainState::*Zustand;
+  };
+  static constexpr TStep kSteps[] = {
+      {&program::TSequenceHooks::BCSearchStep, &program::TMainState::BCSearchZustand},
+      {&program::TSequenceHooks::BCUpdateStep, &program::TMainState::BCUpdateZustand},
+      {&program::TSequenceHooks::BCDefaultStep, &program::TMainState::BCDefaultZustand},
+      {&program::TSequenceHooks::XPortSearchStep, &program::TMainState::FSearchZustand},
+      {&program::TSequenceHooks::XPortUpdateStep, &program::TMainState::UpdateZustand},
+      {&program::TSequenceHooks::XPortDefaultsStep, &program::TMainState::DefaultZustand},
+  };
+  for (const TStep& step : kSteps) {
+    std::string error;
+    try {
+      (FHooks.*step.Run)();
+      continue;
+    } catch (const std::exception& e) {
+      error = e.what();
+    } catch (...) {
+      error = "unknown error";
+    }
+    // A step that raised would raise again at every tick and keep the program busy
+    // for good: the error ends its sequence, and the tick.
+    FState.*step.Zustand = 0;
+    FState.EndWrite(program::TWriteOutcome::Refused);
+    FView.SetStatusText("Network-Error: " + error);
+    return;
+  }
+}
+
+void TCyclicDriver::UpdateBusyState() {
+  const bool idle = !FState.Busy();
+  FView.SetBusyCursor(!idle);
+  FView.SetMenusEnabled(idle);
+  FView.SetApplyEnabled(idle && FTable.RecordCount() > 0 && FState.Changed);
+  FView.SetSearchEnabled(idle);
+  if (FView.GridEnabled() != idle) {
+    FView.SetGridEnabled(idle);
+    // Once per change to idle: the search has filled the table in reply order.
+    if (idle) {
+      FTable.SortByIpDword();
+      FTable.First();
+    }
+    FView.RepaintGrid();
+  }
+}
+
+void TCyclicDriver::BT_SearchAllClick() {
+  FTable.Empty();
+  FState.Shortfall = {};
+  FState.BCSearchZustand = 3;
+  FState.FSearchZustand = 1;
+}
+
+}  // namespace trelvix::core

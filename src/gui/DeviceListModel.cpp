@@ -1,0 +1,122 @@
+#include "gui/DeviceListModel.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+
+namespace trelvix::gui {
+
+namespace {
+
+QVariant StateBackground(std::string_view state) {
+  if (state == devices::kStateOk) return QBrush(QColor(0, 128, 0));
+  if (state == devices::kStateUnreachable) return QBrush(QColor(255, 140, 0));
+  if (state == devices::kStateError) return QBrush(QColor(255, 0, 0));
+  return {};
+}
+
+// The table keeps every text as UTF-8, whichever family the controller is of.
+QString Utf8Text(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TDeviceListModel::TDeviceListModel(devices::TDeviceTable& table, QObject* parent)
+    : QAbstractTableModel(parent), FTable(table) {
+  TakeRows();
+  FTable.AddObserver(this);
+}
+
+TDeviceListModel::~TDeviceListModel() {
+  FTable.RemoveObserver(this);
+}
+
+int TDeviceListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TDeviceListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : devices::kDeviceColumnCount;
+}
+
+QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.parent().isValid() || index.row() >= rowCount() ||
+      index.column() >= devices::kDeviceColumnCount) {
+    return {};
+  }
+  const devices::TDeviceRow& row = *FRows[static_cast<std::size_t>(index.row())];
+  const devices::TField field =
+      devices::kDeviceColumns[static_cast<std::size_t>(index.column())].Field;
+  switch (role) {
+    case Qt::DisplayRole:
+      // The flag is drawn as a check mark; a word beside it would say the same twice.
+      if (field == devices::TField::DHCP) return {};
+      return Utf8Text(row.AsString(field));
+    case Qt::CheckStateRole:
+      if (field != devices::TField::DHCP || row.IsNull(field)) return {};
+      return static_cast<int>(row.AsBoolean(field) ? Qt::Checked : Qt::Unchecked);
+    case Qt::BackgroundRole:
+      if (field != devices::TField::State) return {};
+      return StateBackground(row.AsString(field));
+    default:
+      return {};
+  }
+}
+
+QVariant TDeviceListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) {
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
+  if (section < 0 || section >= devices::kDeviceColumnCount) return {};
+  switch (role) {
+    case Qt::DisplayRole: {
+      const std::string_view title =
+          devices::kDeviceColumns[static_cast<std::size_t>(section)].Title;
+      return QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
+    }
+    case Qt::FontRole: {
+      QFont font;
+      font.setBold(true);
+      return font;
+    }
+    default:
+      return {};
+  }
+}
+
+void TDeviceListModel::AfterInsert(std::size_t row) {
+  const int at = static_cast<int>(row);
+  beginInsertRows(QModelIndex(), at, at);
+  FRows.insert(FRows.begin() + at, &FTable.Row(row));
+  endInsertRows();
+}
+
+void TDeviceListModel::AfterPost(std::size_t row) {
+  const int at = static_cast<int>(row);
+  emit dataChanged(index(at, 0), index(at, devices::kDeviceColumnCount - 1));
+}
+
+void TDeviceListModel::BeforeDelete(std::size_t row) {
+  const int at = static_cast<int>(row);
+  beginRemoveRows(QModelIndex(), at, at);
+}
+
+void TDeviceListModel::AfterDelete(std::size_t row) {
+  FRows.erase(FRows.begin() + static_cast<std::ptrdiff_t>(row));
+  endRemoveRows();
+}
+
+void TDeviceListModel::AfterReset() {
+  beginResetModel();
+  TakeRows();
+  endResetModel();
+}
+
+void TDeviceListModel::TakeRows() {
+  FRows.clear();
+  FRows.reserve(FTable.RecordCount());
+  for (std::size_t i = 0; i < FTable.RecordCount(); ++i) FRows.push_back(&FTable.Row(i));
+}
+
+}  // namespace trelvix::gui

@@ -1,0 +1,46 @@
+// The device table as the read-only grid DG_DeviceList shows it: thirteen of the
+// table's fields as columns, the DHCP flag as a check state and the State column
+// coloured. Model row r is table row r; the model follows the table's events, so a
+// view stays right while the search fills and reorders the table.
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+#include "devices/DeviceColumns.h"
+#include "devices/DeviceTable.h"
+
+namespace trelvix::gui {
+
+// The table must outlive the model.
+class TDeviceListModel final : public QAbstractTableModel, private devices::TDeviceTableObserver {
+ public:
+  explicit TDeviceListModel(devices::TDeviceTable& table, QObject* parent = nullptr);
+  ~TDeviceListModel() override;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  // DisplayRole: the field as text (none for DHCP); CheckStateRole: DHCP when set;
+  // BackgroundRole: State "Ok", "Unreachable" or "Error" as a QBrush.
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // Horizontal: the column title, in a bold font.
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+ private:
+  void AfterInsert(std::size_t row) override;
+  void AfterPost(std::size_t row) override;
+  void BeforeDelete(std::size_t row) override;
+  void AfterDelete(std::size_t row) override;
+  void AfterReset() override;
+  void TakeRows();
+
+  devices::TDeviceTable& FTable;
+  // The rows as the view last heard of them. Insertions and resets are told after
+  // the fact, so between such a change and its begin/end signals the model still
+  // answers from this list; the table keeps removed rows alive until then.
+  std::vector<const devices::TDeviceRow*> FRows;
+};
+
+}  // namespace trelvix::gui

@@ -1,0 +1,36 @@
+#include "gui/GradientProgressBar.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace trelvix::gui {
+
+TGradientProgressBar::TGradientProgressBar(QWidget* parent) : QWidget(parent) {
+  setObjectName("JvProgressBar1");
+}
+
+void TGradientProgressBar::SetPosition(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  if (percent == FPosition) return;
+  FPosition = percent;
+  update();
+}
+
+void TGradientProgressBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QRect frame = rect().adjusted(0, 0, -1, -1);
+  p.setPen(palette().mid().color());
+  p.setBrush(palette().base());
+  p.drawRect(frame);
+  if (FPosition == 0) return;
+  QRect filled = frame.adjusted(1, 1, 0, 0);
+  filled.setWidth(filled.width() * FPosition / 100);
+  QLinearGradient gradient(filled.topLeft(), filled.topRight());
+  gradient.setColorAt(0, FFrom);
+  gradient.setColorAt(1, FTo);
+  p.fillRect(filled, gradient);
+}
+
+}  // namespace trelvix::gui

@@ -1,0 +1,121 @@
+// The main window's small commands and the controls the driver keeps in
+// line with the busy or idle state.
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+#include "gui/DesktopOpener.h"
+#include "gui/FindMacDlg.h"
+#include "gui/GradientProgressBar.h"
+#include "gui/MainFrm.h"
+#include "program/Prompt.h"
+
+namespace trelvix::gui {
+
+std::string TMainFrm::ManualPath(const std::string& executablePath) {
+  // Only the file name's own extension goes: a dot in a folder name is no
+  // extension, and an executable without one keeps its whole name.
+  std::string::size_type slash = executablePath.find_last_of('/');
+  std::string::size_type nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::string::size_type dot = executablePath.find_last_of('.');
+  std::string base = executablePath;
+  if (dot != std::string::npos && dot > nameStart) base = executablePath.substr(0, dot);
+  return base + ".pdf";
+}
+
+void TMainFrm::Exit1Click() {
+  close();
+}
+
+void TMainFrm::Manual1Click() {
+  std::string path = ManualPath(QCoreApplication::applicationFilePath().toStdString());
+  // A link counts when its target exists; QFileInfo follows it.
+  if (QFileInfo::exists(QString::fromStdString(path))) {
+    FSeams.Opener->OpenDocument(path);
+  } else {
+    FSeams.Prompt->Message("File not found\r" + path);
+  }
+}
+
+void TMainFrm::WEBSetup1Click() {
+  if (MD_XPort.RecordCount() == 0) return;
+  std::string address = MD_XPort.AsString(devices::TField::IpAdr);
+  if (!address.empty()) FSeams.Opener->OpenUrl("http://" + address);
+}
+
+void TMainFrm::FindMACAddress1Click() {
+  if (MD_XPort.RecordCount() > 0) {
+    const std::string mac = MD_XPort.AsString(devices::TField::MACAddress);
+    if (!mac.empty() && devices::IsXPortDevice(MD_XPort)) FFindMacDlg->SetMacText(mac);
+  }
+  if (FFindMacDlg->exec() == QDialog::Accepted) BT_SearchAllClick();
+}
+
+void TMainFrm::StatusBar1Click() {
+  StatusBar1->clear();
+}
+
+std::string TMainFrm::StatusText() const {
+  return StatusBar1->text().toStdString();
+}
+
+int TMainFrm::Progress() const {
+  return JvProgressBar1->Position();
+}
+
+void TMainFrm::SetProgress(int percent) {
+  JvProgressBar1->SetPosition(percent);
+}
+
+void TMainFrm::SetStatusText(const std::string& text) {
+  StatusBar1->setText(QString::fromStdString(text));
+}
+
+void TMainFrm::SetBusyCursor(bool busy) {
+  if (busy == FBusyCursor) return;
+  FBusyCursor = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void TMainFrm::SetMenusEnabled(bool enabled) {
+  for (QMenu* menu : {MenuFile, MenuSearch, MenuSetup, MenuSpecial, MenuHelp}) {
+    menu->menuAction()->setEnabled(enabled);
+  }
+}
+
+void TMainFrm::SetApplyEnabled(bool enabled) {
+  BT_Apply->setEnabled(enabled);
+}
+
+void TMainFrm::SetSearchEnabled(bool enabled) {
+  BT_SearchAll->setEnabled(enabled);
+}
+
+bool TMainFrm::GridEnabled() const {
+  return DG_DeviceList->isEnabled();
+}
+
+void TMainFrm::SetGridEnabled(bool enabled) {
+  DG_DeviceList->setEnabled(enabled);
+}
+
+void TMainFrm::RepaintGrid() {
+  DG_DeviceList->viewport()->update();
+}
+
+void TMainFrm::SetTimerEnabled(bool enabled) {
+  if (enabled) {
+    Timer1.start();
+  } else {
+    Timer1.stop();
+  }
+}
+
+}  // namespace trelvix::gui

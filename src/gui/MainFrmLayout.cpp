@@ -1,0 +1,155 @@
+// The main window's controls and menus, placed as the technician knows them.
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "gui/DeviceListModel.h"
+#include "gui/GradientProgressBar.h"
+#include "gui/MainFrm.h"
+#include "gui/ParameterEditor.h"
+#include "gui/StateCellDelegate.h"
+
+namespace trelvix::gui {
+namespace {
+
+class TClickableLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> OnClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override {
+    if (OnClick) OnClick();
+  }
+};
+
+}  // namespace
+
+void TMainFrm::BuildLayout() {
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* top = new QFrame(central);
+  top->setObjectName("TopBar");
+  top->setFrameShape(QFrame::Panel);
+  top->setFrameShadow(QFrame::Sunken);
+  top->setFixedHeight(41);
+  auto* topRow = new QHBoxLayout(top);
+  auto* label1 = new QLabel("Network:", top);
+  label1->setObjectName("Label1");
+  QFont bold = label1->font();
+  bold.setBold(true);
+  label1->setFont(bold);
+  ED_Network = new QLineEdit(top);
+  ED_Network->setObjectName("ED_Network");
+  ED_Network->setReadOnly(true);
+  ED_Network->setFixedWidth(137);
+  ED_Network->setBackgroundRole(QPalette::Button);
+  BT_SearchAll = new QPushButton("&Search", top);
+  BT_SearchAll->setObjectName("BT_SearchAll");
+  QObject::connect(BT_SearchAll, &QPushButton::clicked, this, [this] { BT_SearchAllClick(); });
+  topRow->addWidget(label1);
+  topRow->addWidget(ED_Network);
+  topRow->addWidget(BT_SearchAll);
+  topRow->addStretch();
+  column->addWidget(top);
+
+  DG_DeviceList = new QTableView(central);
+  DG_DeviceList->setObjectName("DG_DeviceList");
+  DG_DeviceList->setModel(FModel.get());
+  DG_DeviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DG_DeviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DG_DeviceList->setSelectionMode(QAbstractItemView::SingleSelection);
+  DG_DeviceList->setSortingEnabled(false);
+  DG_DeviceList->verticalHeader()->setDefaultSectionSize(17);
+  DG_DeviceList->verticalHeader()->setMinimumSectionSize(17);
+  DG_DeviceList->verticalHeader()->setFixedWidth(12);  // the row indicator
+  DG_DeviceList->horizontalHeader()->setFixedHeight(17);
+  DG_DeviceList->horizontalHeader()->setSectionsMovable(true);
+  DG_DeviceList->horizontalHeader()->setSectionsClickable(false);
+  DG_DeviceList->horizontalHeader()->setHighlightSections(false);
+  DG_DeviceList->setItemDelegate(new TStateCellDelegate(DG_DeviceList));
+  // The selection stays visible when the grid has no focus.
+  QPalette palette = DG_DeviceList->palette();
+  palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                   palette.brush(QPalette::Active, QPalette::Highlight));
+  palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                   palette.brush(QPalette::Active, QPalette::HighlightedText));
+  DG_DeviceList->setPalette(palette);
+  QObject::connect(DG_DeviceList, &QTableView::doubleClicked, this, [this] { WEBSetup1Click(); });
+  // Only the user's choice of a row moves the table. While the table tells of a change
+  // the grid moves its cursor by itself (a row going, a reset); the table's own
+  // AfterScroll then puts the cursor where the table says.
+  QObject::connect(DG_DeviceList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [this](const QModelIndex& current) {
+                     if (MD_XPort.Notifying() || !current.isValid()) return;
+                     auto row = static_cast<std::size_t>(current.row());
+                     if (row + 1 != MD_XPort.RecNo()) MD_XPort.MoveTo(row);
+                   });
+  column->addWidget(DG_DeviceList, 1);
+
+  Editor = new gui::TParameterEditor(MD_XPort, State, *FSeams.Prompt, central);
+  EditorPanel = Editor;
+  BT_Apply = Editor->BT_Apply;
+  QObject::connect(BT_Apply, &QPushButton::clicked, this, [this] { BT_ApplyClick(); });
+  column->addWidget(EditorPanel);
+
+  auto* bottom = new QWidget(central);
+  bottom->setFixedHeight(20);
+  auto* bottomRow = new QHBoxLayout(bottom);
+  bottomRow->setContentsMargins(0, 0, 0, 0);
+  JvProgressBar1 = new TGradientProgressBar(bottom);
+  JvProgressBar1->setFixedWidth(235);
+  auto* status = new TClickableLabel(bottom);
+  status->setObjectName("StatusBar1");
+  status->setTextFormat(Qt::PlainText);
+  status->OnClick = [this] { StatusBar1Click(); };
+  StatusBar1 = status;
+  bottomRow->addWidget(JvProgressBar1);
+  bottomRow->addWidget(StatusBar1, 1);
+  column->addWidget(bottom);
+
+  setCentralWidget(central);
+  resize(964, 596);
+  setMinimumSize(600, 350);
+}
+
+void TMainFrm::BuildMenus() {
+  MenuFile = menuBar()->addMenu("&File");
+  MenuFile->setObjectName("File1");
+  MenuFile->addAction("&Exit", this, [this] { Exit1Click(); })->setObjectName("Exit1");
+  MenuSearch = menuBar()->addMenu("&Search");
+  MenuSearch->setObjectName("Search1");
+  MenuSearch->addAction("&Assign temp. IP-Address", this, [this] { FindMACAddress1Click(); })
+      ->setObjectName("FindMACAddress1");
+  MenuSetup = menuBar()->addMenu("&Setup");
+  MenuSetup->setObjectName("Setup1");
+  MenuSetup->addAction("&WEB Setup", this, [this] { WEBSetup1Click(); })
+      ->setObjectName("WEBSetup1");
+  MenuSpecial = menuBar()->addMenu("&Special");
+  MenuSpecial->setObjectName("Special1");
+  MenuSpecial->addAction("Factory Defaults", this, [this] { FactoryDefaults1Click(); })
+      ->setObjectName("FactoryDefaults1");
+  MenuHelp = menuBar()->addMenu("&Help");
+  MenuHelp->setObjectName("Help1");
+  MenuHelp->addAction("&Manual", this, [this] { Manual1Click(); })->setObjectName("Manual1");
+}
+
+void TMainFrm::SyncSelectionFromTable() {
+  if (MD_XPort.RecordCount() == 0) {
+    DG_DeviceList->clearSelection();
+    return;
+  }
+  DG_DeviceList->selectRow(static_cast<int>(MD_XPort.RecNo()) - 1);
+}
+
+}  // namespace trelvix::gui
