@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/DatagramDispatcher.h"
-#include "core/ProgramSequences.h"
+#include "core/ProgramCore.h"
 #include "devices/DeviceTable.h"
 #include "program/ShellView.h"
 
@@ -23,7 +22,6 @@ class TNoView : public program::TShellView {
   void SetMenusEnabled(bool) override {}
   void SetApplyEnabled(bool) override {}
   void SetSearchEnabled(bool) override {}
-  bool GridEnabled() const override { return false; }
   void SetGridEnabled(bool) override {}
   void RepaintGrid() override {}
   void SetTimerEnabled(bool) override {}
@@ -59,8 +57,6 @@ std::string Address(std::uint32_t i) {
 }
 
 struct TSearchFixture {
-  program::TMainState state;
-  devices::TDeviceTable table;
   TNoSender sender;
   TNoView view;
   TNoPrompt prompt;
@@ -68,8 +64,9 @@ struct TSearchFixture {
   program::TAdapterChoice adapter{2, "10.0.0.1", "255.0.0.0", "10.255.255.255",
                                   "02-00-00-00-00-01"};
   xport::TDataFolderRecordFiles files;
-  core::TProgramSequences sequences{state, table, sender, adapter, view, prompt, editor, files};
-  core::TDatagramDispatcher dispatcher{state, table, sequences};
+  core::TProgramCore core{{sender, adapter, view, prompt, editor, files}};
+  program::TMainState& state = core.State();
+  devices::TDeviceTable& table = core.Table();
   std::vector<std::uint8_t> reply = std::vector<std::uint8_t>(30, 0);
 
   TSearchFixture() {
@@ -80,7 +77,7 @@ struct TSearchFixture {
     for (std::uint32_t i = 1; i <= 10000; ++i) Dispatch(Address(i));
   }
   void Dispatch(const std::string& sender) {
-    dispatcher.DispatchDatagram(net::TDatagram(reply.data(), reply.size()), sender);
+    core.Dispatch(net::TDatagram(reply.data(), reply.size()), sender);
   }
 };
 

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CyclicDriver.h"
-#include "core/DatagramDispatcher.h"
-#include "core/ProgramSequences.h"
+#include "core/ProgramCore.h"
 #include "devices/DeviceTable.h"
 #include "support/FakeEditor.h"
 #include "support/FolderRecordFiles.h"
@@ -41,17 +39,17 @@ const char* const kMacs[] = {"00-20-4A-00-00-14", "00-20-4A-00-00-15", "00-50-C2
 const char* const kTypes[] = {"X5", "XPT", "WMX-200", "", "X\xC3\xA9", "XPRT"};
 
 struct TProgram {
-  program::TMainState State;
-  devices::TDeviceTable Table;
   testing::TRecordingSender Sender;
   testing::TRecordingView View;
   testing::TScriptedPrompt Prompt;
   testing::TFakeEditor Editor;
   testing::TFolderRecordFiles Files;
   program::TAdapterChoice Adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255", kAdapterMac};
-  core::TProgramSequences Sequences{State, Table, Sender, Adapter, View, Prompt, Editor, Files};
-  core::TCyclicDriver Driver{State, Table, Sequences, View};
-  core::TDatagramDispatcher Dispatcher{State, Table, Sequences};
+  core::TProgramCore Core{{Sender, Adapter, View, Prompt, Editor, Files}};
+  program::TMainState& State = Core.State();
+  devices::TDeviceTable& Table = Core.Table();
+  core::TCyclicDriver& Driver = Core.Driver();
+  program::TSequenceHooks& Sequences = Core.Sequences();
 };
 
 std::string PickAddress(FuzzedDataProvider& in, const TProgram& p) {
@@ -251,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string sender = PickAddress(in, p);
     try {
-      p.Dispatcher.DispatchDatagram(net::TDatagram(d.data(), d.size()), sender);
+      p.Core.Dispatch(net::TDatagram(d.data(), d.size()), sender);
     } catch (const wmxos::EConvertError&) {
       // Shown to the user in a box; the datagram is gone and the states stay.
     }

@@ -25,15 +25,14 @@ build_reply() {
 }
 
 build_dispatch() {
-  # The factory-defaults sequence finds its record files through Qt Core.
+  # The whole core below the front ends: the dispatcher reaches every
+  # family's sequences, and the factory-defaults sequence finds its record
+  # files through Qt Core. The ARP helper's netlink half stays out.
+  local core=(src/net/*.cpp src/arp/ArpArguments.cpp src/arp/MacAddressText.cpp src/program/*.cpp
+    src/devices/*.cpp src/xport/*.cpp src/wmxos/*.cpp src/core/*.cpp)
   # shellcheck disable=SC2046
   clang++-14 "${flags[@]}" -fPIC -Itests $(pkg-config --cflags Qt6Core) fuzz/DispatchFuzzer.cpp \
-    src/shell/CyclicDriver.cpp src/shell/DatagramDispatcher.cpp \
-    src/xport/XPortSearch.cpp src/xport/XPortUpdate.cpp src/xport/XPortDefaults.cpp \
-    src/xport/XPortMessages.cpp src/xport/SetupRecord.cpp src/xport/SetupRecordFiles.cpp \
-    src/wmxos/BroadcastSequences.cpp src/wmxos/BroadcastFrame.cpp src/wmxos/ReplyFrame.cpp \
-    src/devices/DeviceTable.cpp src/devices/Utf8Text.cpp src/net/IpText.cpp \
-    $(pkg-config --libs Qt6Core) -o "$out/dispatch_fuzzer"
+    "${core[@]}" $(pkg-config --libs Qt6Core) -o "$out/dispatch_fuzzer"
 }
 
 for target in "${targets[@]}"; do

@@ -1,9 +1,7 @@
 #include "cli/CommandRunner.h"
 
 #include <QEventLoop>
-#include <QRandomGenerator>
 
-#include <array>
 #include <exception>
 
 #include "arp/MacAddressText.h"
@@ -34,11 +32,7 @@ TCommandRunner::TCommandRunner(const program::TAdapterChoice& adapter, TTerminal
             }),
       FAdapter(adapter) {
   FTimer.setInterval(program::kTimerIntervalMs);
-  FState.WMXOSSessionID = static_cast<int>(QRandomGenerator::securelySeeded().bounded(65535));
-  FSequences = std::make_unique<core::TProgramSequences>(FState, FTable, FSender, FAdapter, FView,
-                                                         FPrompt, FEditor, FRecordFiles, &FArp);
-  FDriver = std::make_unique<core::TCyclicDriver>(FState, FTable, *FSequences, FView);
-  FDispatcher = std::make_unique<core::TDatagramDispatcher>(FState, FTable, *FSequences);
+  FCore.Assemble({FSender, FAdapter, FView, FPrompt, FEditor, FRecordFiles, &FArp});
   FEndpoint.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,
                                      const std::string&) { DataReceived(); });
 }
@@ -67,14 +61,9 @@ bool TCommandRunner::Open() {
 }
 
 void TCommandRunner::DataReceived() {
-  std::array<std::uint8_t, 2048> buffer;
-  net::TSockAddrIn from;
-  const int n = FEndpoint.ReadBuffer(buffer, static_cast<int>(buffer.size()), from);
-  if (n <= 0) return;
   // As the window's message loop would show it in an error box.
   try {
-    FDispatcher->DispatchDatagram(net::TDatagram(buffer.data(), static_cast<std::size_t>(n)),
-                                  FEndpoint.SockAddrToAddress(from));
+    FCore.ReadAndDispatch(FEndpoint);
   } catch (const std::exception& e) {
     FPrompt.Message(e.what());
   }
@@ -84,8 +73,8 @@ void TCommandRunner::RunUntilIdle() {
   QEventLoop loop;
   // Done once a tick has found every sequence idle and so sorted the table.
   const auto tick = QObject::connect(&FTimer, &QTimer::timeout, &loop, [this, &loop] {
-    FDriver->Timer1Timer();
-    if (!FState.Busy() && FView.GridEnabled()) loop.quit();
+    FCore.Driver().Timer1Timer();
+    if (!FState.Busy() && FCore.Driver().Idle()) loop.quit();
   });
   FTimer.start();
   loop.exec();
@@ -95,7 +84,7 @@ void TCommandRunner::RunUntilIdle() {
 }
 
 void TCommandRunner::Search() {
-  FDriver->BT_SearchAllClick();
+  FCore.Driver().BT_SearchAllClick();
   RunUntilIdle();
 }
 

@@ -16,9 +16,7 @@
 #include "cli/TerminalOutput.h"
 #include "cli/TerminalPrompt.h"
 #include "cli/TerminalView.h"
-#include "core/CyclicDriver.h"
-#include "core/DatagramDispatcher.h"
-#include "core/ProgramSequences.h"
+#include "core/ProgramCore.h"
 #include "devices/DeviceTable.h"
 #include "devices/HelperArpCache.h"
 #include "devices/PlainEditor.h"
@@ -66,8 +64,9 @@ class TCommandRunner {
   QTimer FTimer;
   TTerminalView FView;
   program::TAdapterChoice FAdapter;
-  program::TMainState FState;
-  devices::TDeviceTable FTable;
+  core::TProgramCore FCore;
+  program::TMainState& FState = FCore.State();
+  devices::TDeviceTable& FTable = FCore.Table();
   net::TUDPServer FEndpoint;
   program::TEndpointSender FSender{FEndpoint};
   devices::TPlainEditor FEditor{FTable};
@@ -77,9 +76,6 @@ class TCommandRunner {
   // fills the neighbour table has it cleared for its broadcast.
   devices::THelperArpCache FArp{
       devices::THelperArpCache::HelperBeside(QCoreApplication::applicationDirPath().toStdString())};
-  std::unique_ptr<core::TProgramSequences> FSequences;
-  std::unique_ptr<core::TCyclicDriver> FDriver;
-  std::unique_ptr<core::TDatagramDispatcher> FDispatcher;
 };
 
 }  // namespace trelvix::cli

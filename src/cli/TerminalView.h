@@ -22,8 +22,7 @@ class TTerminalView : public program::TShellView {
   void SetMenusEnabled(bool) override {}
   void SetApplyEnabled(bool) override {}
   void SetSearchEnabled(bool) override {}
-  bool GridEnabled() const override { return FGrid; }
-  void SetGridEnabled(bool enabled) override { FGrid = enabled; }
+  void SetGridEnabled(bool) override {}
   void RepaintGrid() override {}
   void SetTimerEnabled(bool enabled) override {
     if (FSetTimer) FSetTimer(enabled);
@@ -35,7 +34,6 @@ class TTerminalView : public program::TShellView {
  private:
   TTerminalOutput& FOut;
   std::function<void(bool)> FSetTimer;
-  bool FGrid = true;
   std::string FStatus;
 };
 

@@ -83,7 +83,8 @@ void TCyclicDriver::UpdateBusyState() {
   FView.SetMenusEnabled(idle);
   FView.SetApplyEnabled(idle && FTable.RecordCount() > 0 && FState.Changed);
   FView.SetSearchEnabled(idle);
-  if (FView.GridEnabled() != idle) {
+  if (FIdle != idle) {
+    FIdle = idle;
     FView.SetGridEnabled(idle);
     // Once per change to idle: the search has filled the table in reply order.
     if (idle) {

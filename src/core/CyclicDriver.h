@@ -3,6 +3,8 @@
 // and the Search command that starts a full search.
 #pragma once
 
+#include <optional>
+
 #include "program/MainState.h"
 #include "program/SequenceHooks.h"
 #include "program/ShellView.h"
@@ -22,6 +24,8 @@ class TCyclicDriver {
   void Timer1Timer();
   void UpdateBusyState();
   void BT_SearchAllClick();
+  // What the last tick found: no sequence running, and the table sorted for it.
+  bool Idle() const { return FIdle.value_or(false); }
 
  private:
   void CountWaitsDown();
@@ -31,6 +35,9 @@ class TCyclicDriver {
   devices::TDeviceTable& FTable;
   program::TSequenceHooks& FHooks;
   program::TShellView& FView;
+  // Unknown until the first tick, which sets the controls whichever it finds;
+  // from then on only a change does, and a change to idle sorts the table.
+  std::optional<bool> FIdle;
 };
 
 }  // namespace trelvix::core

@@ -8,13 +8,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <array>
 
 #include "arp/ArpCache.h"
 #include "core/ProgramSequences.h"
@@ -60,15 +57,13 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
   BuildLayout();
   BuildMenus();
   MD_XPort.AddObserver(this);
-  if (!FSeams.Sequences) {
+  if (FSeams.Sequences) {
+    FCore.Assemble(*FSeams.Sequences, *this);
+  } else {
     FSender = std::make_unique<program::TEndpointSender>(UDPServer1);
-    FOwnSequences = std::make_unique<core::TProgramSequences>(
-        State, MD_XPort, *FSender, FAdapterDlg->Result, *this, *FSeams.Prompt, *Editor,
-        FRecordFiles, FSeams.Arp);
-    FSeams.Sequences = FOwnSequences.get();
+    FCore.Assemble(
+        {*FSender, FAdapterDlg->Result, *this, *FSeams.Prompt, *Editor, FRecordFiles, FSeams.Arp});
   }
-  FDriver = std::make_unique<core::TCyclicDriver>(State, MD_XPort, *FSeams.Sequences, *this);
-  FDispatcher = std::make_unique<core::TDatagramDispatcher>(State, MD_XPort, *FSeams.Sequences);
   UDPServer1.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,
                                       const std::string&) { UDPServer1DataReceived(); });
   Timer1.setInterval(program::kTimerIntervalMs);
@@ -95,7 +90,6 @@ void TMainFrm::FormCreate() {
   State.BCUpdateZustand = 0;
   State.BCDefaultZustand = 0;
   Editor->FormCreate();
-  State.WMXOSSessionID = static_cast<int>(QRandomGenerator::securelySeeded().bounded(65535));
 }
 
 void TMainFrm::showEvent(QShowEvent* event) {
@@ -165,11 +159,11 @@ void TMainFrm::SaveLayout() {
 }
 
 void TMainFrm::Timer1Timer() {
-  FDriver->Timer1Timer();
+  FCore.Driver().Timer1Timer();
 }
 
 void TMainFrm::BT_SearchAllClick() {
-  FDriver->BT_SearchAllClick();
+  FCore.Driver().BT_SearchAllClick();
 }
 
 void TMainFrm::FactoryDefaults1Click() {
@@ -181,15 +175,10 @@ void TMainFrm::BT_ApplyClick() {
 }
 
 void TMainFrm::UDPServer1DataReceived() {
-  std::array<std::uint8_t, 2048> buffer;
-  net::TSockAddrIn from;
-  int n = UDPServer1.ReadBuffer(buffer, static_cast<int>(buffer.size()), from);
-  if (n <= 0) return;
   // An error raised while a datagram is handled is shown in an error box, as
   // the message loop would; it must not unwind through the event loop.
   try {
-    DispatchDatagram(net::TDatagram(buffer.data(), static_cast<size_t>(n)),
-                     UDPServer1.SockAddrToAddress(from));
+    FCore.ReadAndDispatch(UDPServer1);
   } catch (const std::exception& e) {
     ShowReceiveError(e.what());
   }
@@ -211,7 +200,7 @@ void TMainFrm::ShowReceiveError(const std::string& text) {
 }
 
 void TMainFrm::DispatchDatagram(net::TDatagram datagram, const std::string& sender) {
-  FDispatcher->DispatchDatagram(datagram, sender);
+  FCore.Dispatch(datagram, sender);
 }
 
 }  // namespace trelvix::gui

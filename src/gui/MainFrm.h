@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/CyclicDriver.h"
-#include "core/DatagramDispatcher.h"
+#include "core/ProgramCore.h"
 #include "devices/DeviceTable.h"
 #include "net/Datagram.h"
 #include "net/UDPServer.h"
@@ -75,8 +74,12 @@ class TMainFrm : public QMainWindow,
   ~TMainFrm() override;
 
   // State and parts other code (and tests) reach.
-  program::TMainState State;
-  devices::TDeviceTable MD_XPort;
+ private:
+  core::TProgramCore FCore;
+
+ public:
+  program::TMainState& State = FCore.State();
+  devices::TDeviceTable& MD_XPort = FCore.Table();
   net::TUDPServer UDPServer1;
   QTimer Timer1;
   TAdapterAuswahlDlg* AdapterAuswahlDlg() const { return FAdapterDlg.get(); }
@@ -126,7 +129,6 @@ class TMainFrm : public QMainWindow,
   void SetMenusEnabled(bool enabled) override;
   void SetApplyEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;
-  bool GridEnabled() const override;
   void SetGridEnabled(bool enabled) override;
   void RepaintGrid() override;
   void SetTimerEnabled(bool enabled) override;
@@ -134,10 +136,7 @@ class TMainFrm : public QMainWindow,
   TMainFrmSeams FSeams;
   xport::TDataFolderRecordFiles FRecordFiles;
   std::unique_ptr<program::TDatagramSender> FSender;
-  std::unique_ptr<program::TSequenceHooks> FOwnSequences;
   std::unique_ptr<TDeviceListModel> FModel;
-  std::unique_ptr<core::TCyclicDriver> FDriver;
-  std::unique_ptr<core::TDatagramDispatcher> FDispatcher;
   std::unique_ptr<TAdapterAuswahlDlg> FAdapterDlg;
   std::unique_ptr<arp::TArpCache> FOwnArp;
   std::unique_ptr<devices::TPortOneConnector> FOwnConnector;

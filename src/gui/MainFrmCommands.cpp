@@ -98,10 +98,6 @@ void TMainFrm::SetSearchEnabled(bool enabled) {
   BT_SearchAll->setEnabled(enabled);
 }
 
-bool TMainFrm::GridEnabled() const {
-  return DG_DeviceList->isEnabled();
-}
-
 void TMainFrm::SetGridEnabled(bool enabled) {
   DG_DeviceList->setEnabled(enabled);
 }

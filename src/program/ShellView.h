@@ -17,7 +17,6 @@ class TShellView {
   virtual void SetMenusEnabled(bool enabled) = 0;
   virtual void SetApplyEnabled(bool enabled) = 0;
   virtual void SetSearchEnabled(bool enabled) = 0;
-  virtual bool GridEnabled() const = 0;
   virtual void SetGridEnabled(bool enabled) = 0;
   virtual void RepaintGrid() = 0;
   virtual void SetTimerEnabled(bool enabled) = 0;

@@ -36,7 +36,7 @@ using testing::TCliCall;
 using testing::TCliRun;
 using testing::TControllerHost;
 using testing::TNetnsSegment;
-using testing::TProgramCore;
+using testing::TProgramOnSegment;
 
 constexpr const char* kXPort20 =
     R"({"family":"xport","ip":"{prefix}.20","mac":"00-20-4A-00-00-20","type":"X5"})";
@@ -64,7 +64,7 @@ TCliRun Cli(const TNetnsSegment& segment, std::vector<std::string> args,
 }
 
 // The row's values as the window's editor loads them, for the fake editor.
-void LoadRow(TProgramCore& program) {
+void LoadRow(TProgramOnSegment& program) {
   auto& e = program.Editor;
   const auto& t = program.Table;
   e.Dhcp = t.AsBoolean(TField::DHCP);
@@ -79,7 +79,7 @@ void LoadRow(TProgramCore& program) {
 }
 
 // Apply as the window's button runs it, every confirmation answered OK.
-void ApplyAsTheWindow(TProgramCore& program) {
+void ApplyAsTheWindow(TProgramOnSegment& program) {
   program.Prompt.Answers.assign(4, true);
   devices::BT_ApplyClick(program.Editor, program.Table, program.State, program.Prompt, [] {});
   program.RunUntilIdle();
@@ -92,7 +92,7 @@ TEST(CliSearch, JsonListsBothFamiliesWithTheFieldsTheWindowShows) {
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   const auto rows = nlohmann::json::parse(run.Out);
 
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   program.Search(0);
   ASSERT_EQ(rows.size(), program.Table.RecordCount());
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -138,7 +138,7 @@ TEST(CliSet, ChangesAnXPortAddressWithTheBytesTheWindowSends) {
       << run.Err;
   EXPECT_NE(run.Err.find("answers at " + p + "30"), std::string::npos) << run.Err;
 
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   program.Search(0);
   ASSERT_TRUE(program.Table.Locate(p + "21"));
   LoadRow(program);
@@ -168,7 +168,7 @@ TEST(CliSet, ChangesAWmxHostNameWithTheJsonTheWindowSends) {
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_NE(run.Err.find("Writing successful!\nController restarts"), std::string::npos) << run.Err;
 
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   program.Search(0);
   ASSERT_TRUE(program.Table.Locate(p + "41"));
   LoadRow(program);

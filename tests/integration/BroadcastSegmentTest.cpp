@@ -14,7 +14,7 @@ namespace {
 using devices::TAddressField;
 using devices::TField;
 using testing::TNetnsSegment;
-using testing::TProgramCore;
+using testing::TProgramOnSegment;
 
 std::string Wmx(const std::string& last, const std::string& extra) {
   return R"({"family":"wmxos","ip":"{prefix}.)" + last + R"(","mac":"00-50-C2-00-00-)" + last +
@@ -57,7 +57,7 @@ class BroadcastOnASegment : public ::testing::Test {
 TEST_F(BroadcastOnASegment, OneSearchListsBothFamiliesHoweverTheyAnswer) {
   auto hosts = Hosts();
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   program.State.WMXOSSessionID = 815;
   program.Search(0);
   const std::string p = segment->Prefix() + ".";
@@ -79,7 +79,7 @@ TEST_F(BroadcastOnASegment, OneSearchListsBothFamiliesHoweverTheyAnswer) {
 TEST_F(BroadcastOnASegment, UpdateAndResetReachTheControllerWithTheExactJson) {
   auto hosts = Hosts();
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   program.State.WMXOSSessionID = 815;
   program.Search(0);
   const std::string p = segment->Prefix() + ".";
@@ -133,7 +133,7 @@ TEST(BroadcastScale, OneSearchListsAThousandControllers) {
       R"({"generate":[{"family":"wmxos","first":"{foreign}.1","count":1000,"firstMac":"00-50-C2-20-00-00"}]})";
   std::vector<testing::TControllerHost> hosts{many};
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   program.Search(0);
   EXPECT_EQ(program.Table.RecordCount(), 1000u) << "none lost";
 }

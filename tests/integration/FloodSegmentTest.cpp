@@ -24,10 +24,10 @@ namespace {
 using devices::TField;
 using testing::TNetnsSegment;
 using testing::TPlainUdp;
-using testing::TProgramCore;
+using testing::TProgramOnSegment;
 
 constexpr std::uint16_t kPort = 30718;
-const std::string kPcMac = "02-00-00-00-00-01";  // TProgramCore's adapter
+const std::string kPcMac = "02-00-00-00-00-01";  // TProgramOnSegment's adapter
 
 std::string XPortReply(std::size_t length, std::uint8_t code) {
   std::string d(length, '\x11');
@@ -134,7 +134,7 @@ TEST(FloodOnASegment, MalformedDatagramsDuringASearchChangeNothing) {
   testing::TControllerHost flooder;  // no simulator: only the flood sends from here
   std::vector<testing::TControllerHost> hosts{controllers, flooder};
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   ASSERT_TRUE(program.Endpoint.Active());
   program.State.WMXOSSessionID = 815;
 
@@ -153,8 +153,7 @@ TEST(FloodOnASegment, MalformedDatagramsDuringASearchChangeNothing) {
         if (n <= 0) return;
         const std::string sender = program.Endpoint.SockAddrToAddress(from);
         if (sender == flooderAddress) ++flooded;
-        program.Dispatcher->DispatchDatagram(net::TDatagram(buffer.data(), static_cast<size_t>(n)),
-                                             sender);
+        program.Core.Dispatch(net::TDatagram(buffer.data(), static_cast<size_t>(n)), sender);
       });
 
   std::unique_ptr<TPlainUdp> socket;

@@ -18,7 +18,7 @@ namespace {
 
 using devices::TField;
 using testing::TNetnsSegment;
-using testing::TProgramCore;
+using testing::TProgramOnSegment;
 
 std::string XPort(const std::string& ip, const std::string& mac, const std::string& extra = "") {
   return R"({"family":"xport","ip":")" + ip + R"(","mac":")" + mac +
@@ -35,7 +35,7 @@ TEST(XPortSearchOnASegment, ListsReachableAndUnreachableControllersWithAllTheirF
   away.SimConfig = R"({"controllers":[)" + XPort("{foreign}.5", "00-20-4A-00-00-05") + "]}";
   std::vector<testing::TControllerHost> hosts{here, away};
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   ASSERT_TRUE(program.Endpoint.Active());
 
   program.Search(2);
@@ -88,7 +88,7 @@ TEST(XPortSearchOnASegment, OneSearchListsAThousandControllers) {
       R"({"generate":[{"family":"xport","first":"{foreign}.1","count":1000,"firstMac":"00-20-4A-20-00-00"}]})";
   std::vector<testing::TControllerHost> hosts{many};
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   program.Search(0);
   EXPECT_EQ(program.Table.RecordCount(), 1000u) << "none lost";
 }

@@ -19,7 +19,7 @@ namespace {
 using devices::TAddressField;
 using devices::TField;
 using testing::TNetnsSegment;
-using testing::TProgramCore;
+using testing::TProgramOnSegment;
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
   static const char* digits = "0123456789abcdef";
@@ -41,7 +41,7 @@ std::vector<testing::TControllerHost> OneXPort() {
 TEST(XPortWriteOnASegment, UpdateChangesOnlyTheEditedBytesAndFindsTheNewAddress) {
   auto hosts = OneXPort();
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   program.Search(0);
   const std::string old = segment->Prefix() + ".20";
   const std::string now = segment->Prefix() + ".30";
@@ -79,7 +79,7 @@ TEST(XPortWriteOnASegment, UpdateChangesOnlyTheEditedBytesAndFindsTheNewAddress)
 TEST(XPortWriteOnASegment, FactoryDefaultsWriteTheFilesAndKeepTheNetworkParameters) {
   auto hosts = OneXPort();
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
-  TProgramCore program(*segment);
+  TProgramOnSegment program(*segment);
   QTemporaryDir folder;
   program.Files.Folder = folder.path().toStdString();
   std::vector<std::vector<std::uint8_t>> records(8);

@@ -1,6 +1,6 @@
-// The program without its window, for end-to-end tests on a segment: the
-// state, the table, the real endpoint bound in the PC namespace, the
-// sequences, the driver at its 50 ms pace and the dispatcher.
+// The program's core without a window, for end-to-end tests on a segment:
+// wired as the window wires it, on the real endpoint bound in the PC
+// namespace, with the driver at its 50 ms pace.
 #pragma once
 
 #include <QCoreApplication>
@@ -8,15 +8,11 @@
 #include <QEventLoop>
 
 #include <gtest/gtest.h>
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/CyclicDriver.h"
-#include "core/DatagramDispatcher.h"
-#include "core/ProgramSequences.h"
-#include "devices/DeviceTable.h"
+#include "core/ProgramCore.h"
 #include "net/UDPServer.h"
 #include "support/FakeEditor.h"
 #include "support/FolderRecordFiles.h"
@@ -26,9 +22,7 @@
 
 namespace trelvix::testing {
 
-struct TProgramCore {
-  program::TMainState State;
-  devices::TDeviceTable Table;
+struct TProgramOnSegment {
   net::TUDPServer Endpoint;
   program::TEndpointSender Sender{Endpoint};
   TRecordingView View;
@@ -36,27 +30,16 @@ struct TProgramCore {
   TScriptedPrompt Prompt;
   TFakeEditor Editor;
   TFolderRecordFiles Files;
-  std::unique_ptr<core::TProgramSequences> Sequences;
-  std::unique_ptr<core::TCyclicDriver> Driver;
-  std::unique_ptr<core::TDatagramDispatcher> Dispatcher;
+  core::TProgramCore Core{{Sender, Adapter, View, Prompt, Editor, Files}};
+  program::TMainState& State = Core.State();
+  devices::TDeviceTable& Table = Core.Table();
+  core::TCyclicDriver& Driver = Core.Driver();
 
-  explicit TProgramCore(const TNetnsSegment& segment) {
+  explicit TProgramOnSegment(const TNetnsSegment& segment) {
     Adapter = {2, segment.PcAddress(), segment.Netmask(), segment.BroadcastAddress(),
                "02-00-00-00-00-01"};
-    Sequences = std::make_unique<core::TProgramSequences>(State, Table, Sender, Adapter, View,
-                                                          Prompt, Editor, Files);
-    Driver = std::make_unique<core::TCyclicDriver>(State, Table, *Sequences, View);
-    Dispatcher = std::make_unique<core::TDatagramDispatcher>(State, Table, *Sequences);
-    Endpoint.SetOnDataReceived(
-        [this](net::TCustomUDPSocket&, int, const std::string&, const std::string&) {
-          std::array<std::uint8_t, 2048> buffer;
-          net::TSockAddrIn from;
-          int n = Endpoint.ReadBuffer(buffer, 2048, from);
-          if (n > 0) {
-            Dispatcher->DispatchDatagram(net::TDatagram(buffer.data(), static_cast<size_t>(n)),
-                                         Endpoint.SockAddrToAddress(from));
-          }
-        });
+    Endpoint.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,
+                                      const std::string&) { Core.ReadAndDispatch(Endpoint); });
     TNetnsSegment::RunIn(segment.PcNamespace(), [&] {
       Endpoint.SetPort("30718");
       Endpoint.SetBindingIP(segment.PcAddress());
@@ -71,17 +54,17 @@ struct TProgramCore {
     do {
       QDeadlineTimer tick(program::kTimerIntervalMs);
       while (!tick.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      Driver->Timer1Timer();
+      Driver.Timer1Timer();
     } while (State.Busy() && !limit.hasExpired());
     ASSERT_FALSE(State.Busy());
-    Driver->Timer1Timer();
+    Driver.Timer1Timer();
   }
 
   // A full search, as the Search button starts it: XPort, then broadcast.
   void Search(int additionalScans) {
     State.AdditionalScans = additionalScans;
-    Driver->Timer1Timer();  // idle first, so the change to idle comes after the search
-    Driver->BT_SearchAllClick();
+    Driver.Timer1Timer();  // idle first, so the change to idle comes after the search
+    Driver.BT_SearchAllClick();
     RunUntilIdle();
   }
 

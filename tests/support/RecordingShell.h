@@ -34,7 +34,6 @@ class TRecordingView : public program::TShellView {
   void SetMenusEnabled(bool enabled) override { MenusEnabled = enabled; }
   void SetApplyEnabled(bool enabled) override { ApplyEnabled = enabled; }
   void SetSearchEnabled(bool enabled) override { SearchEnabled = enabled; }
-  bool GridEnabled() const override { return Grid; }
   void SetGridEnabled(bool enabled) override { Grid = enabled; }
   void RepaintGrid() override { ++Repaints; }
   void SetTimerEnabled(bool enabled) override { TimerSwitches.push_back(enabled); }

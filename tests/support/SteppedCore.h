@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CyclicDriver.h"
-#include "core/DatagramDispatcher.h"
-#include "core/ProgramSequences.h"
-#include "devices/DeviceTable.h"
+#include "core/ProgramCore.h"
 #include "support/FakeEditor.h"
 #include "support/FolderRecordFiles.h"
 #include "support/RecordingArp.h"
@@ -21,8 +18,6 @@
 namespace trelvix::testing {
 
 struct TSteppedCore {
-  program::TMainState state;
-  devices::TDeviceTable table;
   TRecordingSender sender;
   TRecordingView view;
   TScriptedPrompt prompt;
@@ -31,10 +26,11 @@ struct TSteppedCore {
   program::TAdapterChoice adapter{2, "192.168.1.10", "255.255.255.0", "192.168.1.255",
                                   "02-00-00-AA-BB-CC"};
   TRecordingArp arp;
-  core::TProgramSequences sequences{state,  table,  sender, adapter, view,
-                                    prompt, editor, files,  &arp};
-  core::TCyclicDriver driver{state, table, sequences, view};
-  core::TDatagramDispatcher dispatcher{state, table, sequences};
+  core::TProgramCore wired{{sender, adapter, view, prompt, editor, files, &arp}};
+  program::TMainState& state = wired.State();
+  devices::TDeviceTable& table = wired.Table();
+  core::TCyclicDriver& driver = wired.Driver();
+  program::TSequenceHooks& sequences = wired.Sequences();
 
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -43,7 +39,7 @@ struct TSteppedCore {
     }
   }
   void Deliver(const std::vector<std::uint8_t>& d, const std::string& from) {
-    dispatcher.DispatchDatagram(net::TDatagram(d.data(), d.size()), from);
+    wired.Dispatch(net::TDatagram(d.data(), d.size()), from);
   }
 };
 
