@@ -30,13 +30,6 @@ arp::TMacBytes MacStrToBytes(const std::string& text) {
   return bytes;
 }
 
-std::string MacBytesToText(const std::uint8_t* bytes) {
-  char text[18];
-  std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", bytes[0], bytes[1], bytes[2],
-                bytes[3], bytes[4], bytes[5]);
-  return text;
-}
-
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   auto escape = [&out](std::uint32_t unit) {
@@ -96,20 +89,19 @@ std::string ResetCfgJson(int sessionId) {
          Member("id", std::to_string(sessionId)) + "}";
 }
 
-std::string WriteCfgJson(int sessionId, const devices::TEditorValues& editor) {
-  using devices::TAddressField;
-  const bool dhcp = editor.DhcpChecked();
-  std::string params = "{" + Member("DHCP", dhcp ? "1" : "0");
-  if (!dhcp) {
-    params += "," + Member("IPADDR", JsonString(editor.AddressText(TAddressField::IpAdr)));
-    params += "," + Member("MASK", JsonString(editor.AddressText(TAddressField::NetMask)));
-    params += "," + Member("GATEWAY", JsonString(editor.AddressText(TAddressField::Gateway)));
+std::string WriteCfgJson(int sessionId, const devices::TNetworkSettings& settings) {
+  using devices::DottedAddress;
+  std::string params = "{" + Member("DHCP", settings.Dhcp ? "1" : "0");
+  if (!settings.Dhcp) {
+    params += "," + Member("IPADDR", JsonString(DottedAddress(settings.IpAddress)));
+    params += "," + Member("MASK", JsonString(DottedAddress(settings.NetMask)));
+    params += "," + Member("GATEWAY", JsonString(DottedAddress(settings.Gateway)));
   }
-  params += "," + Member("HOST", JsonString(editor.AddressText(TAddressField::RemoteHost)));
-  params += "," + Member("PORT", std::to_string(editor.LocalPort()));
-  params += "," + Member("HOSTNAME", JsonString(editor.HostNameText()));
-  const int protocol = editor.EthProtocolIndex();
-  if (editor.EthProtocolVisible() && protocol >= 0 && protocol <= 2) {
+  params += "," + Member("HOST", JsonString(DottedAddress(settings.RemoteHost)));
+  params += "," + Member("PORT", std::to_string(settings.LocalPort));
+  params += "," + Member("HOSTNAME", JsonString(settings.HostName));
+  const int protocol = settings.EthProtocolIndex;
+  if (settings.EthProtocolShown && protocol >= 0 && protocol <= 2) {
     params += "," + Member("ETHPROT", std::to_string(protocol));
   }
   params += "}";

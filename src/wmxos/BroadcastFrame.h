@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "arp/MacAddressText.h"
-#include "devices/EditorValues.h"
+#include "devices/NetworkSettings.h"
 #include "net/Datagram.h"
 
 namespace trelvix::wmxos {
@@ -22,7 +22,6 @@ inline constexpr std::size_t kJsonOffset = 13;
 // 17 characters, two hex digits at 1-based positions 3i+1 and 3i+2 (either
 // separator, either case); any other length gives six 0xFF bytes.
 arp::TMacBytes MacStrToBytes(const std::string& text);
-std::string MacBytesToText(const std::uint8_t* bytes);  // "00-1A-2B-3C-4D-5E"
 
 // A JSON string literal: quote, backslash and solidus escaped, the control
 // characters by name or \u, every character above 127 as \u with upper-case
@@ -32,7 +31,7 @@ std::string JsonString(const std::string& text);
 // The request texts.
 std::string ReadCfgJson(int sessionId);
 std::string ResetCfgJson(int sessionId);
-std::string WriteCfgJson(int sessionId, const devices::TEditorValues& editor);
+std::string WriteCfgJson(int sessionId, const devices::TNetworkSettings& settings);
 
 // A frame that does not fit its request's buffer.
 class EFrameTooLong : public std::length_error {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "devices/NetworkSettings.h"
 #include "wmxos/BroadcastFrame.h"
 
 namespace trelvix::wmxos {
@@ -29,7 +30,8 @@ void TBroadcastSequences::SendResetCfg() {
 
 void TBroadcastSequences::SendWriteCfg() {
   FSender.Send(BuildFrame(FAdapter.MACAddress, FTable.AsString(devices::TField::MACAddress),
-                          WriteCfgJson(FState.WMXOSSessionID, FEditor), kWriteRequestBuffer),
+                          WriteCfgJson(FState.WMXOSSessionID, devices::NetworkSettingsOf(FEditor)),
+                          kWriteRequestBuffer),
                FAdapter.Network);
 }
 

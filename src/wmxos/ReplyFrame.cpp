@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arp/MacAddressText.h"
 #include "devices/Utf8Text.h"
 #include "wmxos/BroadcastFrame.h"
 
@@ -85,7 +86,7 @@ std::optional<TReply> RecognizeReply(std::span<const std::uint8_t> frame,
   if (frame.size() < 16 || frame.front() != kStartByte || frame.back() != kEndByte) {
     return std::nullopt;
   }
-  if (MacBytesToText(frame.data() + 7) != adapterMac) return std::nullopt;
+  if (arp::MacAddressText(frame.subspan<7, 6>()) != adapterMac) return std::nullopt;
 
   auto json = frame.subspan(kJsonOffset, frame.size() - kJsonOffset - 1);
   std::string text;
@@ -101,7 +102,7 @@ std::optional<TReply> RecognizeReply(std::span<const std::uint8_t> frame,
       JsonValueText(*id) != std::to_string(sessionId)) {
     return std::nullopt;
   }
-  return TReply{MacBytesToText(frame.data() + 1), std::move(*object)};
+  return TReply{arp::MacAddressText(frame.subspan<1, 6>()), std::move(*object)};
 }
 
 }  // namespace trelvix::wmxos

@@ -1,13 +1,10 @@
 #include "xport/SetupRecord.h"
 
-#include <charconv>
-
 namespace trelvix::xport {
 namespace {
 
-std::string Dotted(std::span<const std::uint8_t> r, std::size_t at) {
-  return std::to_string(r[at]) + "." + std::to_string(r[at + 1]) + "." + std::to_string(r[at + 2]) +
-         "." + std::to_string(r[at + 3]);
+devices::TOctets Octets(std::span<const std::uint8_t> r, std::size_t at) {
+  return {r[at], r[at + 1], r[at + 2], r[at + 3]};
 }
 
 void PutOctets(std::vector<std::uint8_t>& r, std::size_t at, const std::array<std::uint8_t, 4>& o) {
@@ -32,18 +29,18 @@ std::optional<int> HostBits(const std::array<std::uint8_t, 4>& o) {
 
 }  // namespace
 
-TSetupValues DecodeSetupRecord(std::span<const std::uint8_t> r) {
-  TSetupValues v;
+devices::TNetworkSettings DecodeSetupRecord(std::span<const std::uint8_t> r) {
+  devices::TNetworkSettings v;
   v.Dhcp = r[0] == 0 && r[1] == 0 && r[3] == 0 && r[2] <= 7;
   const int hostBits = r[6];
   std::uint32_t mask = hostBits >= 1 && hostBits <= 31 ? ~std::uint32_t{0} << hostBits : 0;
-  v.Netmask = std::to_string(mask >> 24) + "." + std::to_string(mask >> 16 & 0xFF) + "." +
-              std::to_string(mask >> 8 & 0xFF) + "." + std::to_string(mask & 0xFF);
-  v.StoredIP = Dotted(r, 0);
+  v.NetMask = {static_cast<std::uint8_t>(mask >> 24), static_cast<std::uint8_t>(mask >> 16 & 0xFF),
+               static_cast<std::uint8_t>(mask >> 8 & 0xFF), static_cast<std::uint8_t>(mask & 0xFF)};
+  v.IpAddress = Octets(r, 0);
   v.LocalPort = r[20] + 256 * r[21];
   v.RemotePort = r[22] + 256 * r[23];
-  v.Gateway = Dotted(r, 12);
-  v.RemoteHost = Dotted(r, 24);
+  v.Gateway = Octets(r, 12);
+  v.RemoteHost = Octets(r, 24);
   return v;
 }
 
@@ -52,35 +49,26 @@ bool IsNetworkParameterByte(std::size_t offset) {
          (offset >= 20 && offset <= 27);
 }
 
-std::optional<std::vector<std::uint8_t>> EncodeSetupRecord(std::span<const std::uint8_t> record,
-                                                           const devices::TEditorValues& editor) {
-  using devices::TAddressField;
+std::optional<std::vector<std::uint8_t>> EncodeSetupRecord(
+    std::span<const std::uint8_t> record, const devices::TNetworkSettings& settings) {
   std::vector<std::uint8_t> r(record.begin(), record.end());
-  if (editor.DhcpChecked()) {
+  if (settings.Dhcp) {
     PutOctets(r, 0, {0, 0, 0, 0});
     r[6] = 0;
     PutOctets(r, 12, {0, 0, 0, 0});
   } else {
-    auto hostBits = HostBits(editor.AddressOctets(TAddressField::NetMask));
+    auto hostBits = HostBits(settings.NetMask);
     if (!hostBits) return std::nullopt;
-    PutOctets(r, 0, editor.AddressOctets(TAddressField::IpAdr));
+    PutOctets(r, 0, settings.IpAddress);
     r[6] = static_cast<std::uint8_t>(*hostBits);
-    PutOctets(r, 12, editor.AddressOctets(TAddressField::Gateway));
+    PutOctets(r, 12, settings.Gateway);
   }
-  const int local = editor.LocalPort();
-  PutPort(r, 20, local);
-  const std::string remoteText = editor.RemotePortText();
-  int remote = 0;
-  auto [end, ec] =
-      std::from_chars(remoteText.data(), remoteText.data() + remoteText.size(), remote);
-  if (ec != std::errc{} || end != remoteText.data() + remoteText.size() || remoteText.empty()) {
-    remote = local;
-  }
-  PutPort(r, 22, remote);
-  PutOctets(r, 24, editor.AddressOctets(TAddressField::RemoteHost));
-  if (editor.EthProtocolVisible()) {
+  PutPort(r, 20, settings.LocalPort);
+  PutPort(r, 22, settings.RemotePort.value_or(settings.LocalPort));
+  PutOctets(r, 24, settings.RemoteHost);
+  if (settings.EthProtocolShown) {
     static constexpr std::uint8_t kModes[3][2] = {{0xCC, 0x01}, {0xC0, 0x00}, {0x05, 0x00}};
-    const int index = editor.EthProtocolIndex();
+    const int index = settings.EthProtocolIndex;
     if (index >= 0 && index <= 2) {
       r[28] = kModes[index][0];
       r[29] = kModes[index][1];

@@ -1,5 +1,6 @@
 #include "xport/XPortSearch.h"
 
+#include "devices/AddressOctets.h"
 #include "xport/SetupRecord.h"
 #include "xport/XPortMessages.h"
 
@@ -150,15 +151,15 @@ void TXPortSearch::DecodeExtVersionReply(net::TDatagram d, const std::string& se
 void TXPortSearch::DecodeSetupRecordReply(net::TDatagram d, const std::string& sender) {
   if (!FTable.Locate(sender)) return;
   auto record = d.subspan(4, kRecordZeroSize);
-  TSetupValues v = DecodeSetupRecord(record);
+  const devices::TNetworkSettings v = DecodeSetupRecord(record);
   FTable.SetBytes(TField::Setup0, record);
   FTable.SetBoolean(TField::DHCP, v.Dhcp);
-  FTable.SetString(TField::Netmask, v.Netmask);
-  FTable.SetString(TField::StoredIP, v.StoredIP);
+  FTable.SetString(TField::Netmask, devices::DottedAddress(v.NetMask));
+  FTable.SetString(TField::StoredIP, devices::DottedAddress(v.IpAddress));
   FTable.SetInteger(TField::LocalPort, v.LocalPort);
-  FTable.SetInteger(TField::RemotePort, v.RemotePort);
-  FTable.SetString(TField::Gateway, v.Gateway);
-  FTable.SetString(TField::RemoteHost, v.RemoteHost);
+  FTable.SetInteger(TField::RemotePort, v.RemotePort.value_or(0));  // a record always holds one
+  FTable.SetString(TField::Gateway, devices::DottedAddress(v.Gateway));
+  FTable.SetString(TField::RemoteHost, devices::DottedAddress(v.RemoteHost));
   // The connection mode is not read back, so the editor hides the protocol list.
   FTable.SetInteger(TField::EthProtocol, -1);
   FTable.Post();

@@ -1,5 +1,6 @@
 #include "xport/XPortUpdate.h"
 
+#include "devices/NetworkSettings.h"
 #include "xport/SetupRecord.h"
 #include "xport/XPortMessages.h"
 
@@ -19,10 +20,10 @@ void TXPortUpdate::XPortUpdateStep() {
         FPrompt.Message("Invalid Setup Record for " + address);
         break;
       }
-      auto written = EncodeSetupRecord(record, FEditor);
-      s.UpDateIpAddress = FEditor.DhcpChecked()
-                              ? std::string()
-                              : FEditor.AddressText(devices::TAddressField::IpAdr);
+      const devices::TNetworkSettings settings = devices::NetworkSettingsOf(FEditor);
+      auto written = EncodeSetupRecord(record, settings);
+      s.UpDateIpAddress =
+          settings.Dhcp ? std::string() : devices::DottedAddress(settings.IpAddress);
       s.WrittenIpAddress = address;
       s.WrittenMac = FTable.AsString(TField::MACAddress);
       if (!written) {

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "support/FakeEditor.h"
+#include "support/HexBytes.h"
 #include "wmxos/BroadcastFrame.h"
 #include "wmxos/ReplyFrame.h"
 
 namespace trelvix::wmxos {
 namespace {
 
-using devices::TAddressField;
-using testing::TFakeEditor;
+using devices::TNetworkSettings;
+using testing::FromHex;
 
 const std::string kPcMac = "02-00-00-AA-BB-CC";
 
@@ -19,13 +19,13 @@ TEST(BroadcastFrame, RequestTextsAreExact) {
   EXPECT_EQ(ReadCfgJson(815), R"({"jsonrpc":"2.0","method":"readcfg","id":815})");
   EXPECT_EQ(ResetCfgJson(65534), R"({"jsonrpc":"2.0","method":"resetcfg","id":65534})");
 
-  TFakeEditor editor;
-  editor.Addresses[TAddressField::IpAdr] = {192, 168, 1, 20};
-  editor.Addresses[TAddressField::NetMask] = {255, 255, 255, 0};
-  editor.Addresses[TAddressField::Gateway] = {192, 168, 1, 1};
-  editor.Addresses[TAddressField::RemoteHost] = {0, 0, 0, 0};
-  editor.Port = 10001;
-  editor.HostName = " Press 7 ";
+  TNetworkSettings settings;
+  settings.IpAddress = {192, 168, 1, 20};
+  settings.NetMask = {255, 255, 255, 0};
+  settings.Gateway = {192, 168, 1, 1};
+  settings.RemoteHost = {0, 0, 0, 0};
+  settings.LocalPort = 10001;
+  settings.HostName = " Press 7 ";
   const struct {
     bool dhcp;
     bool protocolShown;
@@ -37,10 +37,10 @@ TEST(BroadcastFrame, RequestTextsAreExact) {
        R"({"jsonrpc":"2.0","method":"writecfg","params":{"DHCP":1,"HOST":"0.0.0.0","PORT":10001,"HOSTNAME":" Press 7 ","ETHPROT":1},"id":815})"},
   };
   for (const auto& c : cases) {
-    editor.Dhcp = c.dhcp;
-    editor.ProtocolVisible = c.protocolShown;
-    editor.Protocol = 1;
-    EXPECT_EQ(WriteCfgJson(815, editor), c.json);
+    settings.Dhcp = c.dhcp;
+    settings.EthProtocolShown = c.protocolShown;
+    settings.EthProtocolIndex = 1;
+    EXPECT_EQ(WriteCfgJson(815, settings), c.json);
   }
 }
 
@@ -78,14 +78,12 @@ TEST(BroadcastFrame, FrameLayoutAndBufferLimit) {
   std::string json = ReadCfgJson(815);
   ASSERT_EQ(frame.size(), 14 + json.size());
   EXPECT_EQ(frame.front(), 0x02);
-  EXPECT_EQ(net::TBytes(frame.begin() + 1, frame.begin() + 7),
-            (net::TBytes{0x02, 0, 0, 0xAA, 0xBB, 0xCC}));
-  EXPECT_EQ(net::TBytes(frame.begin() + 7, frame.begin() + 13), net::TBytes(6, 0xFF));
+  EXPECT_EQ(net::TBytes(frame.begin() + 1, frame.begin() + 7), FromHex("02 00 00 AA BB CC"));
+  EXPECT_EQ(net::TBytes(frame.begin() + 7, frame.begin() + 13), FromHex("FF FF FF FF FF FF"));
   EXPECT_EQ(std::string(frame.begin() + 13, frame.end() - 1), json);
   EXPECT_EQ(frame.back(), 0x03);
   net::TBytes reset = BuildFrame(kPcMac, "00-1A-2B-3C-4D-5E", ResetCfgJson(815), 100);
-  EXPECT_EQ(net::TBytes(reset.begin() + 7, reset.begin() + 13),
-            (net::TBytes{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
+  EXPECT_EQ(net::TBytes(reset.begin() + 7, reset.begin() + 13), FromHex("00 1A 2B 3C 4D 5E"));
   EXPECT_NO_THROW(BuildFrame(kPcMac, "", std::string(86, 'x'), 100));
   EXPECT_THROW(BuildFrame(kPcMac, "", std::string(87, 'x'), 100), EFrameTooLong);
 }
@@ -94,21 +92,21 @@ TEST(BroadcastFrame, FrameLayoutAndBufferLimit) {
 // addresses and port, every protocol, and a 64-character name of blanks around a
 // name the host-name rules accept.
 TEST(BroadcastFrame, TheLargestWriteTheEditorAcceptsFitsItsBuffer) {
-  TFakeEditor editor;
-  for (auto field : {TAddressField::IpAdr, TAddressField::NetMask, TAddressField::Gateway,
-                     TAddressField::RemoteHost}) {
-    editor.Addresses[field] = {255, 255, 255, 255};
+  TNetworkSettings settings;
+  for (auto* address :
+       {&settings.IpAddress, &settings.NetMask, &settings.Gateway, &settings.RemoteHost}) {
+    *address = {255, 255, 255, 255};
   }
-  editor.Port = 65535;
-  editor.ProtocolVisible = true;
-  editor.Protocol = 2;
-  editor.HostName = std::string(24, ' ') + "abcdefghijklmno" + std::string(25, ' ');
-  ASSERT_EQ(editor.HostName.size(), 64u);
-  EXPECT_NO_THROW(BuildFrame(kPcMac, "00-1A-2B-3C-4D-5E", WriteCfgJson(65534, editor), 300));
+  settings.LocalPort = 65535;
+  settings.EthProtocolShown = true;
+  settings.EthProtocolIndex = 2;
+  settings.HostName = std::string(24, ' ') + "abcdefghijklmno" + std::string(25, ' ');
+  ASSERT_EQ(settings.HostName.size(), 64u);
+  EXPECT_NO_THROW(BuildFrame(kPcMac, "00-1A-2B-3C-4D-5E", WriteCfgJson(65534, settings), 300));
 }
 
 net::TBytes Reply(const std::string& receiver, const std::string& json, bool bom = false) {
-  net::TBytes frame{0x02, 0x00, 0x50, 0xC2, 0x00, 0x00, 0x40};
+  net::TBytes frame = FromHex("02 00 50 C2 00 00 40");
   for (auto b : MacStrToBytes(receiver)) frame.push_back(b);
   if (bom) frame.insert(frame.end(), {0xEF, 0xBB, 0xBF});
   frame.insert(frame.end(), json.begin(), json.end());

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <string_view>
 #include <vector>
 
-#include "support/FakeEditor.h"
+#include "support/HexBytes.h"
 #include "xport/SetupRecord.h"
 #include "xport/XPortMessages.h"
 
 namespace trelvix::xport {
 namespace {
 
-using devices::TAddressField;
-using testing::TFakeEditor;
+using devices::DottedAddress;
+using devices::TNetworkSettings;
+using testing::FromHex;
 
 net::TBytes Reply(std::size_t length, std::uint8_t code) {
   net::TBytes d(length, 0);
@@ -20,16 +23,16 @@ net::TBytes Reply(std::size_t length, std::uint8_t code) {
 }
 
 TEST(XPortMessages, RequestsAreTheirExactBytes) {
-  EXPECT_EQ(Request(kDeviceQuery), (net::TBytes{0, 0, 0, 0xF6}));
-  EXPECT_EQ(Request(kExtVersionQuery), (net::TBytes{0, 0, 0, 0xF4}));
-  EXPECT_EQ(Request(kSetupRecordQuery), (net::TBytes{0, 0, 0, 0xE0}));
+  EXPECT_EQ(Request(kDeviceQuery), FromHex("00 00 00 F6"));
+  EXPECT_EQ(Request(kExtVersionQuery), FromHex("00 00 00 F4"));
+  EXPECT_EQ(Request(kSetupRecordQuery), FromHex("00 00 00 E0"));
   net::TBytes record(120, 0x11);
   net::TBytes zero = RecordZeroWrite(record);
   ASSERT_EQ(zero.size(), 124u);
-  EXPECT_EQ(net::TBytes(zero.begin(), zero.begin() + 4), (net::TBytes{0, 0, 0, 0xFD}));
+  EXPECT_EQ(net::TBytes(zero.begin(), zero.begin() + 4), FromHex("00 00 00 FD"));
   net::TBytes three = RecordWrite(3, net::TBytes(126, 0x22));
   ASSERT_EQ(three.size(), 130u);
-  EXPECT_EQ(net::TBytes(three.begin(), three.begin() + 4), (net::TBytes{0x00, 0x01, 0x00, 0xC3}));
+  EXPECT_EQ(net::TBytes(three.begin(), three.begin() + 4), FromHex("00 01 00 C3"));
   EXPECT_EQ(RecordAck(0), 0xFB);
   EXPECT_EQ(RecordAck(7), 0xB7);
 }
@@ -42,13 +45,10 @@ TEST(XPortMessages, RepliesAreKnownByExactLengthAndCode) {
 }
 
 TEST(XPortMessages, DeviceQueryReplyTextForms) {
-  net::TBytes d = Reply(30, 0xF7);
-  d[6] = 0x0A;
-  d[7] = 0x06;
-  d[8] = 0x58;
-  d[9] = 0x35;
-  const std::uint8_t mac[] = {0x00, 0x20, 0x4A, 0x0B, 0x1C, 0x2D};
-  std::copy(std::begin(mac), std::end(mac), d.begin() + 24);
+  net::TBytes d = FromHex(
+      "00 00 00 F7 00 00 0A 06 58 35 00 00 00 00 00 00"
+      "00 00 00 00 00 00 00 00 00 20 4A 0B 1C 2D");
+  ASSERT_TRUE(IsReply(d, 30, kDeviceQueryReply));
   EXPECT_EQ(MacText(d), "00-20-4A-0B-1C-2D");
   EXPECT_EQ(VersionText(d), "06.0A") << "hexadecimal, byte 7 first";
   EXPECT_EQ(TypeText(d), "X5");
@@ -82,10 +82,9 @@ TEST(XPortMessages, ExtendedVersionRunsToZeroOrTheEnd) {
   EXPECT_EQ(ExtVersionText(d), "Ext. Version: R\xC3\xA9v \xC2\xB2\xC2\xA9");
 }
 
-net::TBytes Record(std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
-  net::TBytes r(120, 0);
-  for (auto [at, value] : bytes) r[at] = value;
-  return r;
+// A setup record of which the hexadecimal bytes come first, the rest zero.
+net::TBytes Record(std::string_view hex) {
+  return FromHex(hex, kRecordZeroSize);
 }
 
 TEST(SetupRecord, DecodesDhcpStoredAddressAndNetmask) {
@@ -95,34 +94,38 @@ TEST(SetupRecord, DecodesDhcpStoredAddressAndNetmask) {
     const char* storedIp;
     const char* netmask;
   } cases[] = {
-      {Record({}), true, "0.0.0.0", "0.0.0.0"},
-      {Record({{2, 7}}), true, "0.0.7.0", "0.0.0.0"},
-      {Record({{2, 8}}), false, "0.0.8.0", "0.0.0.0"},
-      {Record({{0, 0xC0}, {1, 0xA8}, {2, 1}, {3, 0x64}, {6, 8}}), false, "192.168.1.100",
-       "255.255.255.0"},
-      {Record({{6, 24}}), true, "0.0.0.0", "255.0.0.0"},
-      {Record({{6, 31}}), true, "0.0.0.0", "128.0.0.0"},
-      {Record({{6, 32}}), true, "0.0.0.0", "0.0.0.0"},
+      {Record(""), true, "0.0.0.0", "0.0.0.0"},
+      {Record("00 00 07"), true, "0.0.7.0", "0.0.0.0"},
+      {Record("00 00 08"), false, "0.0.8.0", "0.0.0.0"},
+      {Record("C0 A8 01 64 00 00 08"), false, "192.168.1.100", "255.255.255.0"},
+      {Record("00 00 00 00 00 00 18"), true, "0.0.0.0", "255.0.0.0"},
+      {Record("00 00 00 00 00 00 1F"), true, "0.0.0.0", "128.0.0.0"},
+      {Record("00 00 00 00 00 00 20"), true, "0.0.0.0", "0.0.0.0"},
   };
   for (const auto& c : cases) {
-    TSetupValues v = DecodeSetupRecord(c.record);
+    TNetworkSettings v = DecodeSetupRecord(c.record);
     EXPECT_EQ(v.Dhcp, c.dhcp) << c.storedIp;
-    EXPECT_EQ(v.StoredIP, c.storedIp);
-    EXPECT_EQ(v.Netmask, c.netmask);
+    EXPECT_EQ(DottedAddress(v.IpAddress), c.storedIp);
+    EXPECT_EQ(DottedAddress(v.NetMask), c.netmask);
   }
-  TSetupValues v = DecodeSetupRecord(Record(
-      {{12, 10}, {15, 1}, {20, 0x11}, {21, 0x27}, {22, 0x12}, {23, 0x27}, {24, 10}, {27, 9}}));
-  EXPECT_EQ(v.Gateway, "10.0.0.1");
+  TNetworkSettings v =
+      DecodeSetupRecord(Record("00 00 00 00 00 00 00 00 00 00 00 00 0A 00 00 01"
+                               "00 00 00 00 11 27 12 27 0A 00 00 09"));
+  EXPECT_EQ(DottedAddress(v.Gateway), "10.0.0.1");
   EXPECT_EQ(v.LocalPort, 10001);
-  EXPECT_EQ(v.RemotePort, 10002);
-  EXPECT_EQ(v.RemoteHost, "10.0.0.9");
+  EXPECT_EQ(v.RemotePort, std::optional<int>(10002));
+  EXPECT_EQ(DottedAddress(v.RemoteHost), "10.0.0.9");
+  EXPECT_EQ(v.HostName, "") << "the record holds no host name";
+  EXPECT_FALSE(v.EthProtocolShown) << "the connection mode is not read back";
 }
 
-TEST(SetupRecord, EncodesTheEditorAndRefusesANonContiguousMask) {
-  TFakeEditor editor;
-  editor.Addresses[TAddressField::IpAdr] = {192, 168, 1, 20};
-  editor.Addresses[TAddressField::Gateway] = {192, 168, 1, 1};
-  editor.Addresses[TAddressField::RemoteHost] = {10, 0, 0, 9};
+TEST(SetupRecord, EncodesTheSettingsAndRefusesANonContiguousMask) {
+  TNetworkSettings settings;
+  settings.IpAddress = {192, 168, 1, 20};
+  settings.Gateway = {192, 168, 1, 1};
+  settings.RemoteHost = {10, 0, 0, 9};
+  settings.LocalPort = 10001;
+  settings.RemotePort = 10001;
   const struct {
     std::array<std::uint8_t, 4> mask;
     int hostBits;  // -1: refused
@@ -130,39 +133,111 @@ TEST(SetupRecord, EncodesTheEditorAndRefusesANonContiguousMask) {
                {{0, 0, 0, 0}, 32},      {{255, 255, 0, 255}, -1},  {{0, 255, 255, 0}, -1}};
   const net::TBytes original(120, 0xEE);
   for (const auto& m : masks) {
-    editor.Addresses[TAddressField::NetMask] = m.mask;
-    auto written = EncodeSetupRecord(original, editor);
+    settings.NetMask = m.mask;
+    auto written = EncodeSetupRecord(original, settings);
     if (m.hostBits < 0) {
       EXPECT_FALSE(written.has_value());
       continue;
     }
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ((*written)[6], m.hostBits);
-    EXPECT_EQ(net::TBytes(written->begin(), written->begin() + 4), (net::TBytes{192, 168, 1, 20}));
+    EXPECT_EQ(net::TBytes(written->begin(), written->begin() + 4), FromHex("C0 A8 01 14"));
   }
 
-  editor.Dhcp = true;
-  editor.Addresses[TAddressField::NetMask] = {255, 255, 0, 255};  // not looked at with DHCP
-  editor.Port = 2000;
-  editor.RemotePort = "0";
-  auto written = EncodeSetupRecord(original, editor);
+  settings.Dhcp = true;
+  settings.NetMask = {255, 255, 0, 255};  // not looked at with DHCP
+  settings.LocalPort = 2000;
+  settings.RemotePort = 0;
+  auto written = EncodeSetupRecord(original, settings);
   ASSERT_TRUE(written.has_value());
-  EXPECT_EQ(net::TBytes(written->begin(), written->begin() + 4), (net::TBytes{0, 0, 0, 0}));
+  EXPECT_EQ(net::TBytes(written->begin(), written->begin() + 4), FromHex("00 00 00 00"));
   EXPECT_EQ((*written)[6], 0);
-  EXPECT_EQ(net::TBytes(written->begin() + 12, written->begin() + 16), (net::TBytes{0, 0, 0, 0}));
+  EXPECT_EQ(net::TBytes(written->begin() + 12, written->begin() + 16), FromHex("00 00 00 00"));
   EXPECT_EQ((*written)[20], 0xD0);
   EXPECT_EQ((*written)[21], 0x07);
   EXPECT_EQ((*written)[22], 0);
-  EXPECT_EQ(net::TBytes(written->begin() + 24, written->begin() + 28), (net::TBytes{10, 0, 0, 9}));
+  EXPECT_EQ(net::TBytes(written->begin() + 24, written->begin() + 28), FromHex("0A 00 00 09"));
   EXPECT_EQ((*written)[28], 0xEE) << "protocol bytes stay while the list is hidden";
 
-  editor.RemotePort = "";  // no number: the local port
-  editor.ProtocolVisible = true;
-  editor.Protocol = 2;
-  written = EncodeSetupRecord(original, editor);
+  settings.RemotePort = std::nullopt;  // no number: the local port
+  settings.EthProtocolShown = true;
+  settings.EthProtocolIndex = 2;
+  written = EncodeSetupRecord(original, settings);
   EXPECT_EQ((*written)[22], 0xD0);
   EXPECT_EQ((*written)[28], 0x05);
   EXPECT_EQ((*written)[29], 0x00);
+}
+
+TEST(SetupRecord, ProtocolBytesChangeOnlyWhileTheSelectorIsShown) {
+  const net::TBytes original = Record(
+      "C0 A8 01 14 00 00 08 00 00 00 00 00 C0 A8 01 01"
+      "00 00 00 00 11 27 11 27 00 00 00 00 5A A5");
+  const struct {
+    bool shown;
+    int index;
+    const char* bytes28and29;
+  } cases[] = {{false, 0, "5A A5"}, {false, 2, "5A A5"}, {true, 0, "CC 01"}, {true, 1, "C0 00"},
+               {true, 2, "05 00"},  {true, -1, "5A A5"}, {true, 3, "5A A5"}};
+  for (const auto& c : cases) {
+    TNetworkSettings settings = DecodeSetupRecord(original);
+    settings.EthProtocolShown = c.shown;
+    settings.EthProtocolIndex = c.index;
+    auto written = EncodeSetupRecord(original, settings);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(net::TBytes(written->begin() + 28, written->begin() + 30), FromHex(c.bytes28and29))
+        << "shown " << c.shown << ", index " << c.index;
+  }
+}
+
+// Records as a controller holds them, with bytes of their own between and
+// after the network parameters; writing back what was read changes nothing.
+TEST(SetupRecord, ARecordReadAndWrittenBackIsTheSameRecord) {
+  const char* records[] = {
+      // 192.168.1.100/24, gateway .1, port 10001 to 10.0.0.9 port 0
+      "C0 A8 01 64 5A 5B 08 5C 5D 5E 5F 60 C0 A8 01 01"
+      "61 62 63 64 11 27 00 00 0A 00 00 09 CC 01 65 66",
+      // DHCP, port 2000 to itself, no remote host
+      "00 00 00 00 5A 5B 00 5C 5D 5E 5F 60 00 00 00 00"
+      "61 62 63 64 D0 07 D0 07 00 00 00 00 C0 00 65 66",
+      // 10.1.2.3/1, the highest ports, every remote host bit set
+      "0A 01 02 03 00 00 1F 00 00 00 00 00 0A 00 00 01"
+      "00 00 00 00 FF FF FF FF FF FF FF FF 05 00 FF FF",
+      // 172.16.0.1 with no mask bit (32 host bits), ports 0
+      "AC 10 00 01 01 02 20 03 04 05 06 07 AC 10 00 FE"
+      "08 09 0A 0B 00 00 00 00 AC 10 00 02 00 00 0C 0D",
+  };
+  for (const char* hex : records) {
+    const net::TBytes record = Record(hex);
+    EXPECT_EQ(EncodeSetupRecord(record, DecodeSetupRecord(record)), std::optional(record)) << hex;
+  }
+}
+
+// Records the table cannot show as they are: writing back what was read
+// gives the form the controller would have been written with, and that form
+// stays as it is.
+TEST(SetupRecord, ARecordTheTableCannotShowIsWrittenBackInItsCanonicalForm) {
+  const struct {
+    const char* record;
+    const char* writtenBack;
+  } cases[] = {
+      // DHCP read from the address alone: mask, gateway and byte 2 are cleared
+      {"00 00 07 00 00 00 08 00 00 00 00 00 0A 00 00 01 00 00 00 00 11 27",
+       "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 11 27"},
+      // a static address with no host bits counted reads as mask 0.0.0.0
+      {"C0 A8 01 64 00 00 00 00 00 00 00 00 C0 A8 01 01",
+       "C0 A8 01 64 00 00 20 00 00 00 00 00 C0 A8 01 01"},
+      // a count above 32 as well
+      {"C0 A8 01 64 00 00 FF 00 00 00 00 00 C0 A8 01 01",
+       "C0 A8 01 64 00 00 20 00 00 00 00 00 C0 A8 01 01"},
+  };
+  for (const auto& c : cases) {
+    const net::TBytes record = Record(c.record);
+    const net::TBytes canonical = Record(c.writtenBack);
+    EXPECT_EQ(EncodeSetupRecord(record, DecodeSetupRecord(record)), std::optional(canonical))
+        << c.record;
+    EXPECT_EQ(EncodeSetupRecord(canonical, DecodeSetupRecord(canonical)), std::optional(canonical))
+        << c.writtenBack;
+  }
 }
 
 TEST(SetupRecord, DecodeThenEncodeKeepsEveryOtherByte) {
@@ -171,23 +246,8 @@ TEST(SetupRecord, DecodeThenEncodeKeepsEveryOtherByte) {
     net::TBytes record(120);
     for (auto& b : record) b = static_cast<std::uint8_t>(random());
     record[6] = static_cast<std::uint8_t>(random() % 33);  // a count a device would hold
-    TSetupValues v = DecodeSetupRecord(record);
-
-    // The editor as loaded from the decoded row.
-    TFakeEditor editor;
-    editor.Dhcp = v.Dhcp;
-    auto octets = [](const std::string& dotted) {
-      std::array<std::uint8_t, 4> o{};
-      std::sscanf(dotted.c_str(), "%hhu.%hhu.%hhu.%hhu", &o[0], &o[1], &o[2], &o[3]);
-      return o;
-    };
-    editor.Addresses[TAddressField::IpAdr] = octets(v.StoredIP);
-    editor.Addresses[TAddressField::NetMask] = octets(v.Netmask);
-    editor.Addresses[TAddressField::Gateway] = octets(v.Gateway);
-    editor.Addresses[TAddressField::RemoteHost] = octets(v.RemoteHost);
-    editor.Port = v.LocalPort;
-    editor.RemotePort = std::to_string(v.RemotePort);
-    auto written = EncodeSetupRecord(record, editor);
+    const TNetworkSettings v = DecodeSetupRecord(record);
+    auto written = EncodeSetupRecord(record, v);
     ASSERT_TRUE(written.has_value());
     for (std::size_t i = 0; i < 120; ++i) {
       if (!IsNetworkParameterByte(i)) {

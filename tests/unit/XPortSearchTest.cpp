@@ -3,42 +3,35 @@
 #include <functional>
 
 #include "devices/DeviceTable.h"
+#include "support/HexBytes.h"
 #include "support/SteppedCore.h"
 #include "xport/XPortMessages.h"
 
 namespace trelvix::xport {
 namespace {
 
+using testing::FromHex;
+
 net::TBytes QueryReply(std::uint8_t last) {
-  net::TBytes d(30, 0);
-  d[3] = kDeviceQueryReply;
-  d[6] = 0x05;
-  d[7] = 0x06;
-  d[8] = 'X';
-  d[9] = '5';
-  const std::uint8_t mac[] = {0x00, 0x20, 0x4A, 0x00, 0x00, last};
-  std::copy(std::begin(mac), std::end(mac), d.begin() + 24);
+  // Version 06.05, type "X5", MAC 00-20-4A-00-00-<last>.
+  net::TBytes d = FromHex(
+      "00 00 00 F7 00 00 05 06 58 35 00 00 00 00 00 00"
+      "00 00 00 00 00 00 00 00 00 20 4A 00 00 00");
+  d.back() = last;
   return d;
 }
 
 net::TBytes ExtReply() {
-  net::TBytes d(33, 0);
-  d[3] = kExtVersionReply;
-  d[16] = 'V';
-  d[17] = '6';
-  return d;
+  return FromHex("00 00 00 F5 00 00 00 00 00 00 00 00 00 00 00 00 56 36", 33);  // "V6"
 }
 
+// Stored address 192.168.1.<last>/24, local port 10001.
 net::TBytes SetupReply(std::uint8_t last) {
-  net::TBytes d(124, 0);
-  d[3] = kSetupRecordReply;
-  d[4] = 192;
-  d[5] = 168;
-  d[6] = 1;
+  net::TBytes d = FromHex(
+      "00 00 00 D0 C0 A8 01 00 00 00 08 00 00 00 00 00"
+      "00 00 00 00 00 00 00 00 11 27",
+      124);
   d[7] = last;
-  d[4 + 6] = 8;
-  d[4 + 20] = 0x11;
-  d[4 + 21] = 0x27;
   return d;
 }
 

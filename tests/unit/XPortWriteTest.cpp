@@ -13,6 +13,7 @@
 
 #include "devices/DeviceTable.h"
 #include "devices/FactoryDefaultsCommand.h"
+#include "support/HexBytes.h"
 #include "support/SteppedCore.h"
 #include "xport/XPortMessages.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using devices::TAddressField;
 using devices::TField;
+using testing::FromHex;
 
 const std::string kOld = "192.168.1.20";
 const std::string kNew = "192.168.1.30";
@@ -36,10 +38,10 @@ net::TBytes StoredRecord() {
 }
 
 net::TBytes QueryReply(std::uint8_t lastMacByte) {
-  net::TBytes d(30, 0);
-  d[3] = kDeviceQueryReply;
-  const std::uint8_t mac[] = {0x00, 0x20, 0x4A, 0x00, 0x00, lastMacByte};
-  std::copy(std::begin(mac), std::end(mac), d.begin() + 24);
+  net::TBytes d = FromHex(
+      "00 00 00 F7 00 00 00 00 00 00 00 00 00 00 00 00"
+      "00 00 00 00 00 00 00 00 00 20 4A 00 00 00");
+  d.back() = lastMacByte;
   return d;
 }
 
@@ -75,8 +77,7 @@ TEST_F(Write, StaticAddressChangeWritesThenFindsTheControllerAtItsNewAddress) {
   const auto& write = sender.Sent[0];
   EXPECT_EQ(write.Host, kOld);
   ASSERT_EQ(write.Bytes.size(), 124u);
-  EXPECT_EQ(net::TBytes(write.Bytes.begin(), write.Bytes.begin() + 4),
-            (net::TBytes{0, 0, 0, 0xFD}));
+  EXPECT_EQ(net::TBytes(write.Bytes.begin(), write.Bytes.begin() + 4), FromHex("00 00 00 FD"));
   const net::TBytes stored = StoredRecord();
   for (std::size_t i = 0; i < 120; ++i) {
     if (i == 3 || (i >= 12 && i <= 15) || (i >= 20 && i <= 27)) continue;  // changed by the editor
@@ -104,13 +105,7 @@ TEST_F(Write, StaticAddressChangeWritesThenFindsTheControllerAtItsNewAddress) {
   Deliver(ext, kNew);
   Tick();
   EXPECT_EQ(sender.TicksOf(kSetupRecordQuery, kNew).size(), 1u);
-  net::TBytes setup(124, 0);
-  setup[3] = kSetupRecordReply;
-  setup[4] = 192;
-  setup[5] = 168;
-  setup[6] = 1;
-  setup[7] = 30;
-  Deliver(setup, kNew);
+  Deliver(FromHex("00 00 00 D0 C0 A8 01 1E", 124), kNew);  // stored address 192.168.1.30
   EXPECT_EQ(state.UpdateZustand, 0);
   ASSERT_TRUE(table.Locate(kNew));
   EXPECT_EQ(table.AsString(TField::MACAddress), kMac);
@@ -124,9 +119,9 @@ TEST_F(Write, SwitchingDhcpOnBroadcastsAndTakesOnlyTheWrittenMac) {
   state.UpdateZustand = 1;
   Tick();
   const auto& write = sender.Sent[0].Bytes;
-  EXPECT_EQ(net::TBytes(write.begin() + 4, write.begin() + 8), (net::TBytes{0, 0, 0, 0}));
+  EXPECT_EQ(net::TBytes(write.begin() + 4, write.begin() + 8), FromHex("00 00 00 00"));
   EXPECT_EQ(write[4 + 6], 0);
-  EXPECT_EQ(net::TBytes(write.begin() + 16, write.begin() + 20), (net::TBytes{0, 0, 0, 0}));
+  EXPECT_EQ(net::TBytes(write.begin() + 16, write.begin() + 20), FromHex("00 00 00 00"));
   Deliver(net::TBytes{0, 0, 0, kRecordZeroAck}, kOld);
   Tick();
   EXPECT_EQ(sender.TicksOf(kDeviceQuery, "192.168.1.255").size(), 1u) << "broadcast";
@@ -277,10 +272,10 @@ TEST_F(Defaults, AWrongAcknowledgementIsIgnoredUntilTheTimeout) {
   state.XPortSetupPageIndex = 9;
   state.DefaultZustand = 1;
   Tick();
-  Deliver(net::TBytes{0, 0, 0, 0xB7}, kOld);  // record 7 acknowledged
+  Deliver(FromHex("00 00 00 B7"), kOld);  // record 7 acknowledged
   Tick();
   ASSERT_EQ(state.XPortSetupPageIndex, 7) << "record 6 is awaited";
-  Deliver(net::TBytes{0, 0, 0, 0xB7}, kOld);
+  Deliver(FromHex("00 00 00 B7"), kOld);
   EXPECT_EQ(state.DefaultZustand, 2);
   TicksUntil([&] { return state.DefaultZustand == 0; });
   EXPECT_EQ(prompt.Shown, std::vector<std::string>{"Timeout writing setup record 6"});
