@@ -166,7 +166,7 @@ std::vector<std::uint8_t> XPortReply(FuzzedDataProvider& in, const TProgram& p) 
   if (kind.Length == 30 && in.ConsumeBool()) {
     // The MAC of the written controller, or of a row, or none of them.
     const std::string mac = in.ConsumeBool() ? p.State.WrittenMac : in.PickValueInArray(kMacs);
-    const wmxos::TMacBytes bytes = wmxos::MacStrToBytes(mac);
+    const arp::TMacBytes bytes = wmxos::MacStrToBytes(mac);
     std::copy(bytes.begin(), bytes.end(), d.begin() + 24);
   }
   return d;
@@ -194,9 +194,9 @@ std::string ConfigObject(FuzzedDataProvider& in) {
 
 std::vector<std::uint8_t> BroadcastReply(FuzzedDataProvider& in) {
   std::vector<std::uint8_t> d{wmxos::kStartByte};
-  const wmxos::TMacBytes controller = wmxos::MacStrToBytes(in.PickValueInArray(kMacs));
+  const arp::TMacBytes controller = wmxos::MacStrToBytes(in.PickValueInArray(kMacs));
   d.insert(d.end(), controller.begin(), controller.end());
-  const wmxos::TMacBytes receiver = wmxos::MacStrToBytes(in.ConsumeBool() ? kAdapterMac : "");
+  const arp::TMacBytes receiver = wmxos::MacStrToBytes(in.ConsumeBool() ? kAdapterMac : "");
   d.insert(d.end(), receiver.begin(), receiver.end());
   std::string json;
   if (in.ConsumeBool()) json = "\xEF\xBB\xBF";

@@ -19,21 +19,44 @@ out=build-fuzz
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
   -Isrc)
 
-build_reply() {
-  clang++-14 "${flags[@]}" fuzz/ReplyFuzzer.cpp src/wmxos/ReplyFrame.cpp \
-    src/wmxos/BroadcastFrame.cpp src/devices/Utf8Text.cpp -o "$out/reply_fuzzer"
+# Both targets link the whole core below the front ends: the dispatcher reaches
+# every family's sequences, the frames read addresses through the devices'
+# rules, and the factory-defaults sequence finds its record files through
+# Qt Core. The ARP helper's netlink half stays out.
+core=(src/net/*.cpp src/arp/ArpArguments.cpp src/arp/MacAddressText.cpp src/program/*.cpp
+  src/devices/*.cpp src/xport/*.cpp src/wmxos/*.cpp src/core/*.cpp)
+
+qt_cflags=$(pkg-config --cflags Qt6Core)
+qt_libs=$(pkg-config --libs Qt6Core)
+
+# The core is compiled once, two files at a time, for both targets.
+build_core() {
+  mkdir -p "$out/obj"
+  local source object
+  for source in "${core[@]}"; do
+    object="$out/obj/$(echo "${source%.cpp}" | tr / _).o"
+    # shellcheck disable=SC2086
+    clang++-14 "${flags[@]/-fsanitize=fuzzer,/-fsanitize=fuzzer-no-link,}" -fPIC $qt_cflags \
+      -c "$source" -o "$object" &
+    while [ "$(jobs -rp | wc -l)" -ge "${TRELVIX_JOBS:-2}" ]; do wait -n; done
+  done
+  while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n; done
 }
 
-build_dispatch() {
-  # The whole core below the front ends: the dispatcher reaches every
-  # family's sequences, and the factory-defaults sequence finds its record
-  # files through Qt Core. The ARP helper's netlink half stays out.
-  local core=(src/net/*.cpp src/arp/ArpArguments.cpp src/arp/MacAddressText.cpp src/program/*.cpp
-    src/devices/*.cpp src/xport/*.cpp src/wmxos/*.cpp src/core/*.cpp)
-  # shellcheck disable=SC2046
-  clang++-14 "${flags[@]}" -fPIC -Itests $(pkg-config --cflags Qt6Core) fuzz/DispatchFuzzer.cpp \
-    "${core[@]}" $(pkg-config --libs Qt6Core) -o "$out/dispatch_fuzzer"
+build_target() {
+  local source=$1 binary=$2
+  # shellcheck disable=SC2086
+  clang++-14 "${flags[@]}" -fPIC -Itests $qt_cflags "$source" "$out"/obj/*.o $qt_libs \
+    -o "$out/$binary"
 }
+
+build_reply() { build_target fuzz/ReplyFuzzer.cpp reply_fuzzer; }
+build_dispatch() { build_target fuzz/DispatchFuzzer.cpp dispatch_fuzzer; }
+
+mkdir -p "$out"
+rm -rf "$out/obj"
+echo "== building the core for fuzzing =="
+build_core
 
 for target in "${targets[@]}"; do
   case $target in

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "net/SocketErrors.h"
@@ -103,6 +104,8 @@ struct TRefusalCase {
   std::function<int(const std::string& host, int attempt)> Refuse;
   std::string Told;
 };
+// The case's name in a failure message, not its bytes.
+void PrintTo(const TRefusalCase& c, std::ostream* out) { *out << c.Name; }
 
 class Refusals : public SearchLimits, public ::testing::WithParamInterface<TRefusalCase> {};
 
@@ -174,6 +177,7 @@ struct TBroadcastCase {
   int Attempts;  // that the search makes
   std::string Told;
 };
+void PrintTo(const TBroadcastCase& c, std::ostream* out) { *out << c.Name; }
 
 class RefusedBroadcasts : public SearchLimits,
                           public ::testing::WithParamInterface<TBroadcastCase> {};
