@@ -88,7 +88,7 @@ man_text=$(MANWIDTH=80 MANPAGER=cat man trelvix-cli 2>&1)
 for section in NAME SYNOPSIS "EXIT STATUS" EXAMPLES; do
   grep -q "^$section" <<<"$man_text" || fail "man trelvix-cli has no $section section"
 done
-grep -q 'trelvix-cli - find and configure' <<<"$man_text" || fail "man trelvix-cli did not render"
+grep -qE 'trelvix-cli +- +find +and +configure' <<<"$man_text" || fail "man trelvix-cli did not render"
 
 echo "== installed: the manual =="
 pdf=/usr/share/doc/trelvix/trelvix.pdf
@@ -102,7 +102,8 @@ pdftotext -f "$pages" -l "$pages" "$pdf" - | grep -q "Page $pages of $pages" ||
 # The manual opens with its title and has a page for each chapter.
 chapters=$(grep -c '^## ' docs/manual.md)
 [ "$pages" -ge $((chapters + 1)) ] || fail "$pages pages for $chapters chapters and a title"
-text=$(pdftotext "$pdf" -)
+# From page 2 on, past the contents; the font's ligatures read as their letters.
+text=$(pdftotext -f 2 "$pdf" - | sed -e 's/ﬁ/fi/g' -e 's/ﬂ/fl/g' -e 's/ﬀ/ff/g')
 while IFS= read -r heading; do
   grep -qF -- "$heading" <<<"$text" || fail "the PDF lacks the chapter '$heading'"
 done < <(sed -n 's/^## //p' docs/manual.md)
