@@ -4,6 +4,8 @@
 #   ./run.sh --demo    Trelvix on a demo segment of simulated controllers (needs root)
 #   ./run.sh --cli ARGS...
 #                      trelvix-cli, the command-line program, with those arguments
+#   ./run.sh --package
+#                      the Debian package trelvix_<version>_<arch>.deb, left in build-release
 #   ./run.sh --screenshot FILE [ADDRESS]
 #                      a picture of the main window on the demo segment after a search, with
 #                      the row of ADDRESS selected, under Xvfb (needs root)
@@ -36,6 +38,11 @@ if [ "${1:-}" = "--cli" ]; then
   grant_arp_helper
   shift
   exec ./build-release/bin/trelvix-cli "$@"
+fi
+if [ "${1:-}" = "--package" ]; then
+  cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target package
+  ls build-release/trelvix_*.deb
+  exit 0
 fi
 if [ "${1:-}" = "--screenshot" ]; then
   cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-arp trelvix-sim

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: once in a plain
-# build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
+# build and once under AddressSanitizer + UndefinedBehaviorSanitizer. Between
+# the two the Debian package is built, installed, checked and removed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,6 +22,10 @@ run_suite() {
 
 echo "== plain build =="
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The package is made from the plain build, installed, checked and removed.
+echo "== package =="
+./scripts/check-package.sh build
 
 echo "== sanitizer build =="
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \

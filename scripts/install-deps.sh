@@ -13,6 +13,8 @@ packages=(
   iproute2 libcap2-bin
   xvfb xauth
   clang-14 libclang-rt-14-dev
+  # the Debian package and the checks of what it installs
+  dpkg-dev file man-db desktop-file-utils appstream poppler-utils
 )
 
 missing=()

@@ -141,8 +141,9 @@ std::string HelpText(std::optional<TCommand> command) {
       return Page(kTempIpUsage,
                   "Gives the XPort controller with the MAC address MAC the temporary\n"
                   "address IP: empties the adapter's ARP cache, adds a permanent entry for\n"
-                  "MAC at IP through the helper program trelvix-arp beside trelvix-cli,\n"
-                  "sends a connection request to port 1 of IP, then searches again and\n"
+                  "MAC at IP through the helper program trelvix-arp (beside trelvix-cli,\n"
+                  "or in /usr/libexec/trelvix/ when installed from the package), sends a\n"
+                  "connection request to port 1 of IP, then searches again and\n"
                   "prints the new table (--format as for search). The adapter's ARP cache\n"
                   "is emptied again at the end, as the window does when it closes.\n"
                   "An invalid MAC exits 2; an ARP cache that refuses the entry, or a\n"

@@ -64,7 +64,7 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
     case TCommand::FactoryDefaults:
       return runner.FactoryDefaults(options.Target);
     case TCommand::TempIp: {
-      devices::THelperArpCache arp(devices::THelperArpCache::HelperBeside(
+      devices::THelperArpCache arp(devices::THelperArpCache::HelperFor(
           QCoreApplication::applicationDirPath().toStdString()));
       devices::TTcpPortOneConnector connector;
       const int code = runner.TempIp(options.Mac, options.Ip, arp, connector);

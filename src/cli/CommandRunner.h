@@ -75,7 +75,14 @@ class TCommandRunner {
   // The ARP helper beside the program, as the window uses it: a search that
   // fills the neighbour table has it cleared for its broadcast.
   devices::THelperArpCache FArp{
+<<<<<<< HEAD
       devices::THelperArpCache::HelperBeside(QCoreApplication::applicationDirPath().toStdString())};
+=======
+      devices::THelperArpCache::HelperFor(QCoreApplication::applicationDirPath().toStdString())};
+  std::unique_ptr<core::TProgramSequences> FSequences;
+  std::unique_ptr<core::TCyclicDriver> FDriver;
+  std::unique_ptr<core::TDatagramDispatcher> FDispatcher;
+>>>>>>> package
 };
 
 }  // namespace trelvix::cli

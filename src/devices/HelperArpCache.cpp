@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "arp/ArpArguments.h"
+#include "program/InstallLayout.h"
 
 namespace trelvix::devices {
 namespace {
@@ -27,6 +28,11 @@ arp::TArpResult Failure(int error, const std::string& what) {
 
 std::string THelperArpCache::HelperBeside(const std::string& programDirectory) {
   return programDirectory + "/trelvix-arp";
+}
+
+std::string THelperArpCache::HelperFor(const std::string& programDirectory) {
+  return program::FirstExisting(
+      {HelperBeside(programDirectory), program::PackagedHelper(programDirectory)});
 }
 
 arp::TArpResult THelperArpCache::Flush(int interfaceIndex) {

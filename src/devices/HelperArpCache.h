@@ -16,6 +16,9 @@ class THelperArpCache : public arp::TArpCache {
 
   // trelvix-arp beside the running program.
   static std::string HelperBeside(const std::string& programDirectory);
+  // The helper a program in programDirectory runs: the one beside it (a build
+  // tree), else the package's; named as beside it when there is neither.
+  static std::string HelperFor(const std::string& programDirectory);
 
   arp::TArpResult Flush(int interfaceIndex) override;
   arp::TArpResult AddEntry(int interfaceIndex, const arp::TMacBytes& mac,

@@ -43,8 +43,8 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
   setWindowTitle("Trelvix");
   FAdapterDlg = std::make_unique<TAdapterAuswahlDlg>(this);
   if (!FSeams.Arp) {
-    FOwnArp = std::make_unique<devices::THelperArpCache>(devices::THelperArpCache::HelperBeside(
-        QCoreApplication::applicationDirPath().toStdString()));
+    FOwnArp = std::make_unique<devices::THelperArpCache>(
+        devices::THelperArpCache::HelperFor(QCoreApplication::applicationDirPath().toStdString()));
     FSeams.Arp = FOwnArp.get();
   }
   if (!FSeams.Connector) {

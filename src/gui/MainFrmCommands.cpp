@@ -11,6 +11,7 @@
 #include "gui/FindMacDlg.h"
 #include "gui/GradientProgressBar.h"
 #include "gui/MainFrm.h"
+#include "program/InstallLayout.h"
 #include "program/Prompt.h"
 
 namespace trelvix::gui {
@@ -31,7 +32,8 @@ void TMainFrm::Exit1Click() {
 }
 
 void TMainFrm::Manual1Click() {
-  std::string path = ManualPath(QCoreApplication::applicationFilePath().toStdString());
+  const std::string path =
+      program::ManualToOpen(ManualPath(QCoreApplication::applicationFilePath().toStdString()));
   // A link counts when its target exists; QFileInfo follows it.
   if (QFileInfo::exists(QString::fromStdString(path))) {
     FSeams.Opener->OpenDocument(path);
