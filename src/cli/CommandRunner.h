@@ -72,17 +72,11 @@ class TCommandRunner {
   devices::TPlainEditor FEditor{FTable};
   // The window's installation folder holds the factory records for both front ends.
   xport::TDataFolderRecordFiles FRecordFiles{"trelvix"};
-  // The ARP helper beside the program, as the window uses it: a search that
-  // fills the neighbour table has it cleared for its broadcast.
+  // The ARP helper where the window finds it (beside the program, else where
+  // the package put it): a search that fills the neighbour table has it
+  // cleared for its broadcast.
   devices::THelperArpCache FArp{
-<<<<<<< HEAD
-      devices::THelperArpCache::HelperBeside(QCoreApplication::applicationDirPath().toStdString())};
-=======
       devices::THelperArpCache::HelperFor(QCoreApplication::applicationDirPath().toStdString())};
-  std::unique_ptr<core::TProgramSequences> FSequences;
-  std::unique_ptr<core::TCyclicDriver> FDriver;
-  std::unique_ptr<core::TDatagramDispatcher> FDispatcher;
->>>>>>> package
 };
 
 }  // namespace trelvix::cli
