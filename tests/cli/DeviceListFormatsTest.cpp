@@ -5,6 +5,7 @@
 
 #include "cli/DeviceListFormats.h"
 #include "devices/Utf8Text.h"
+#include "support/RowBuilder.h"
 #include "support/XPortTextCases.h"
 
 namespace trelvix::cli {
@@ -19,32 +20,29 @@ class DeviceListFormats : public ::testing::Test {
   void SetUp() override {
     // An XPort row with a record, and a WMX-OS row that refused, with texts
     // that need quoting and one that must not break a line.
-    table.Append();
-    table.SetString(TField::IpAdr, "10.0.0.20");
-    table.SetInteger(TField::IpDword, devices::IpDwordOf("10.0.0.20"));
-    table.SetString(TField::State, "Ok");
-    table.SetString(TField::MACAddress, "00-20-4A-00-00-20");
-    table.SetString(TField::Version, "06.05");
-    table.SetString(TField::ExtVersion, "Ext. Version: V6, \"beta\"");
-    table.SetString(TField::Type, "X5");
-    table.SetBoolean(TField::DHCP, false);
-    table.SetString(TField::StoredIP, "10.0.0.20");
-    table.SetString(TField::Netmask, "255.255.255.0");
-    table.SetString(TField::Gateway, "10.0.0.1");
-    table.SetString(TField::RemoteHost, "0.0.0.0");
-    table.SetInteger(TField::LocalPort, 10001);
-    table.SetInteger(TField::RemotePort, 0);
-    table.SetInteger(TField::EthProtocol, -1);
-    const std::vector<std::uint8_t> record(120, 0);
-    table.SetBytes(TField::Setup0, record);
-    table.Post();
-    table.Append();
-    table.SetString(TField::IpAdr, "10.0.0.44");
-    table.SetInteger(TField::IpDword, devices::IpDwordOf("10.0.0.44"));
-    table.SetString(TField::MACAddress, "00-50-C2-00-00-44");
-    table.SetString(TField::State, "Error");
-    table.SetString(TField::Errormsg, "Locked:\rpanel");
-    table.Post();
+    testing::Row()
+        .Ip("10.0.0.20")
+        .State("Ok")
+        .Mac("00-20-4A-00-00-20")
+        .Version("06.05")
+        .ExtVersion("Ext. Version: V6, \"beta\"")
+        .Type("X5")
+        .Dhcp(false)
+        .StoredIp("10.0.0.20")
+        .Netmask("255.255.255.0")
+        .Gateway("10.0.0.1")
+        .RemoteHost("0.0.0.0")
+        .LocalPort(10001)
+        .RemotePort(0)
+        .EthProtocol(-1)
+        .Setup0(std::vector<std::uint8_t>(120, 0))
+        .AppendTo(table);
+    testing::Row()
+        .Ip("10.0.0.44")
+        .Mac("00-50-C2-00-00-44")
+        .State("Error")
+        .Errormsg("Locked:\rpanel")
+        .AppendTo(table);
   }
 };
 

@@ -5,7 +5,7 @@
 #include "cli/EditOptions.h"
 #include "devices/EditorFieldChecks.h"
 #include "devices/HostNameRule.h"
-#include "support/EditorRow.h"
+#include "support/RowBuilder.h"
 #include "support/ScriptedPrompt.h"
 
 namespace trelvix::cli {
@@ -21,12 +21,12 @@ class EditOptions : public ::testing::Test {
   testing::TScriptedPrompt prompt;
 
   void Load(const std::string& type, int localPort, int remotePort, int protocol) {
-    testing::TEditorRow row;
-    row.Type = type;
-    row.LocalPort = localPort;
-    row.RemotePort = remotePort;
-    row.Protocol = protocol;
-    testing::LoadEditorRow(table, row);
+    testing::EditorRow()
+        .Type(type)
+        .LocalPort(localPort)
+        .RemotePort(remotePort)
+        .EthProtocol(protocol)
+        .AloneIn(table);
   }
 };
 

@@ -6,21 +6,11 @@
 
 #include "devices/PlainEditor.h"
 #include "gui/ParameterEditor.h"
+#include "support/RowBuilder.h"
 #include "support/ScriptedPrompt.h"
 
 namespace trelvix::gui {
 namespace {
-
-struct TRow {
-  std::string Type;
-  bool Dhcp;
-  std::string StoredIP;
-  std::string RemoteHost;
-  std::int32_t LocalPort;
-  std::int32_t RemotePort;
-  std::int32_t EthProtocol;
-  std::string Hostname;
-};
 
 void ExpectSameValues(const devices::TEditorValues& window, const devices::TEditorValues& plain,
                       const std::string& when) {
@@ -47,30 +37,32 @@ TEST(EditorParity, TheSameRowsGiveTheSameValues) {
   devices::TPlainEditor plain(table);
 
   // In this order, so that what a row leaves as it was is compared too.
-  const std::vector<TRow> rows{
-      {"WMX-200", false, "10.0.0.40", "0.0.0.0", 10001, 0, 1, "press-40"},
-      {"WMX-200", true, "10.0.0.41", "10.0.0.9", -1, 0, 3, "press-41"},
-      {"X5", false, "10.0.0.20", "0.0.0.0", 10001, 10001, -1, ""},
-      {"X5", false, "10.0.0.21", "10.0.0.9", 10001, 0, -1, ""},
-      {"XPT", true, "10.1", "", 0, 0, -1, ""},
-      {"WMX-200", false, "999.1.x.4", "0.0.0.0", 70000, 0, -1, "a"},
-      {"WMX-200", false, "10.0.0.42", "0.0.0.0", 2000, 0, 2, "press-42"},
+  const auto wmx = [] { return testing::EditorRow().Type("WMX-200").RemotePort(0); };
+  const auto xport = [] { return testing::EditorRow().Hostname(""); };
+  const struct {
+    const char* When;
+    testing::TRowBuilder Row;
+  } rows[] = {
+      {"WMX-200 10.0.0.40", wmx().StoredIp("10.0.0.40").EthProtocol(1).Hostname("press-40")},
+      {"WMX-200 10.0.0.41", wmx()
+                                .Dhcp(true)
+                                .StoredIp("10.0.0.41")
+                                .RemoteHost("10.0.0.9")
+                                .LocalPort(-1)
+                                .EthProtocol(3)
+                                .Hostname("press-41")},
+      {"X5 10.0.0.20", xport().StoredIp("10.0.0.20")},
+      {"X5 10.0.0.21", xport().StoredIp("10.0.0.21").RemoteHost("10.0.0.9").RemotePort(0)},
+      {"XPT 10.1",
+       xport().Type("XPT").Dhcp(true).StoredIp("10.1").RemoteHost("").LocalPort(0).RemotePort(0)},
+      {"WMX-200 999.1.x.4",
+       wmx().StoredIp("999.1.x.4").LocalPort(70000).EthProtocol(-1).Hostname("a")},
+      {"WMX-200 10.0.0.42",
+       wmx().StoredIp("10.0.0.42").LocalPort(2000).EthProtocol(2).Hostname("press-42")},
   };
-  for (const TRow& r : rows) {
-    table.Empty();
-    table.Append();
-    table.SetString(devices::TField::Type, r.Type);
-    table.SetBoolean(devices::TField::DHCP, r.Dhcp);
-    table.SetString(devices::TField::StoredIP, r.StoredIP);
-    table.SetString(devices::TField::Netmask, "255.255.255.0");
-    table.SetString(devices::TField::Gateway, "10.0.0.1");
-    table.SetString(devices::TField::RemoteHost, r.RemoteHost);
-    table.SetInteger(devices::TField::LocalPort, r.LocalPort);
-    table.SetInteger(devices::TField::RemotePort, r.RemotePort);
-    table.SetInteger(devices::TField::EthProtocol, r.EthProtocol);
-    table.SetString(devices::TField::Hostname, r.Hostname);
-    table.Post();  // both editors load themselves on the table's events
-    const std::string when = r.Type + " " + r.StoredIP;
+  for (const auto& r : rows) {
+    r.Row.AloneIn(table);  // both editors load themselves on the table's events
+    const std::string when = r.When;
     ExpectSameValues(window, plain, when);
 
     // The local port edited: the remote-port list follows it alike.

@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -33,6 +32,7 @@
 #include "support/QtPump.h"
 #include "support/RecordingArp.h"
 #include "support/RecordingShell.h"
+#include "support/RowBuilder.h"
 #include "support/ScriptedPrompt.h"
 #include "support/ShellSeams.h"
 
@@ -40,6 +40,7 @@ namespace trelvix::gui {
 namespace {
 
 using testing::Adapter;
+using testing::Row;
 using testing::TFixedLister;
 using testing::TRecordingArp;
 using testing::TRecordingConnector;
@@ -47,13 +48,18 @@ using testing::TRecordingHooks;
 using testing::TRecordingOpener;
 using testing::TScriptedPrompt;
 
-// Answers the next modal dialog by clicking the named button.
-void AnswerDialogWith(const char* button) {
-  QTimer::singleShot(0, [button] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr);
-    auto* b = modal->findChild<QPushButton*>(button);
-    ASSERT_NE(b, nullptr);
+// Answers the adapter dialog that the window puts up while it opens by
+// clicking the named button; counts the dialogs it answered.
+void AnswerDialogWith(const char* button, const std::shared_ptr<int>& answered) {
+  testing::WhenNextModal([button, answered](QWidget* modal) {
+    auto* dialog = dynamic_cast<TAdapterAuswahlDlg*>(modal);
+    auto* b = dialog ? dialog->findChild<QPushButton*>(button) : nullptr;
+    if (!b) {
+      ADD_FAILURE() << "no adapter dialog with " << button;
+      modal->close();
+      return;
+    }
+    ++*answered;
     b->click();
   });
 }
@@ -87,6 +93,8 @@ class MainWindow : public ::testing::Test {
   TRecordingArp arp;
   TRecordingConnector connector;
   std::unique_ptr<TMainFrm> window;
+  // Shared with the dialog answers, which may outlive a failed test.
+  std::shared_ptr<int> dialogsAnswered = std::make_shared<int>(0);
 
   void SetUp() override {
     QSettings("ZEL", "Trelvix").clear();
@@ -109,15 +117,6 @@ class MainWindow : public ::testing::Test {
     window = std::make_unique<TMainFrm>(seams);
     window->show();
     return *window;
-  }
-
-  void AddRow(const std::string& ip, const std::string& state) {
-    auto& t = window->MD_XPort;
-    t.Append();
-    t.SetString(devices::TField::IpAdr, ip);
-    t.SetInteger(devices::TField::IpDword, devices::IpDwordOf(ip));
-    t.SetString(devices::TField::State, state);
-    t.Post();
   }
 };
 
@@ -142,8 +141,9 @@ TEST_F(MainWindow, OneAdapterStartsSearchingWithoutTheDialog) {
 
 TEST_F(MainWindow, SeveralAdaptersAskAndCancelEndsTheProgram) {
   lister.Listing.Adapters.push_back(Adapter("eth9", 7, "10.1.2.3", "255.255.0.0"));
-  AnswerDialogWith("Button1");
+  AnswerDialogWith("Button1", dialogsAnswered);
   TMainFrm& w = Open();
+  EXPECT_EQ(*dialogsAnswered, 1);
   EXPECT_TRUE(w.Terminated());
   EXPECT_EQ(w.AdapterAuswahlDlg()->AdapterIndex(), -1);
   EXPECT_EQ(w.AdapterAuswahlDlg()->Network(), "");
@@ -155,8 +155,9 @@ TEST_F(MainWindow, SeveralAdaptersAskAndCancelEndsTheProgram) {
 
 TEST_F(MainWindow, OkWithoutAClickTakesTheFirstRow) {
   lister.Listing.Adapters.push_back(Adapter("eth9", 7, "10.1.2.3", "255.255.0.0"));
-  AnswerDialogWith("Button2");
+  AnswerDialogWith("Button2", dialogsAnswered);
   TMainFrm& w = Open();
+  EXPECT_EQ(*dialogsAnswered, 1);
   EXPECT_FALSE(w.Terminated());
   EXPECT_EQ(w.AdapterAuswahlDlg()->AdapterIndex(), 1);
   EXPECT_EQ(w.ED_Network->text(), "127.255.255.255");
@@ -172,9 +173,9 @@ TEST_F(MainWindow, ControlsFollowBusyAndIdle) {
   }
   EXPECT_NE(QApplication::overrideCursor(), nullptr);
 
-  AddRow("10.0.0.5", "Unreachable");
-  AddRow("192.168.1.20", "Ok");
-  AddRow("192.168.1.7", "Error");
+  Row().Ip("10.0.0.5").State("Unreachable").AppendTo(w.MD_XPort);
+  Row().Ip("192.168.1.20").State("Ok").AppendTo(w.MD_XPort);
+  Row().Ip("192.168.1.7").State("Error").AppendTo(w.MD_XPort);
   w.State.FSearchZustand = 0;
   w.State.BCSearchZustand = 0;
   w.Timer1Timer();
@@ -220,11 +221,7 @@ TEST_F(MainWindow, DeletingTheCurrentRowLeavesGridTableAndEditorOnTheFollowingRo
     auto& t = w.MD_XPort;
     for (int i = 1; i <= c.Rows; ++i) {
       const std::string ip = "10.0.0." + std::to_string(i);
-      t.Append();
-      t.SetString(devices::TField::IpAdr, ip);
-      t.SetString(devices::TField::StoredIP, ip);
-      t.SetString(devices::TField::Type, "X5");
-      t.Post();
+      Row().Ip(ip).StoredIp(ip).Type("X5").AppendTo(t);
     }
     w.State.FSearchZustand = 0;
     w.State.BCSearchZustand = 0;
@@ -274,7 +271,7 @@ TEST_F(MainWindow, WebSetupAndManual) {
   TMainFrm& w = Open();
   w.WEBSetup1Click();
   EXPECT_TRUE(opener.Opened.empty()) << "an empty table opens nothing";
-  AddRow("10.0.0.5", "Unreachable");
+  Row().Ip("10.0.0.5").State("Unreachable").AppendTo(w.MD_XPort);
   w.WEBSetup1Click();
   EXPECT_EQ(opener.Opened, std::vector<std::string>{"url http://10.0.0.5"});
 
@@ -286,7 +283,7 @@ TEST_F(MainWindow, WebSetupAndManual) {
 
 TEST_F(MainWindow, DoubleClickOnARowOpensItsWebPage) {
   TMainFrm& w = Open();
-  AddRow("192.168.5.20", "Unreachable");
+  Row().Ip("192.168.5.20").State("Unreachable").AppendTo(w.MD_XPort);
   w.State.FSearchZustand = 0;
   w.State.BCSearchZustand = 0;
   w.Timer1Timer();  // idle: the grid takes clicks again
@@ -306,8 +303,9 @@ TEST_F(MainWindow, EndingFlushesTheChosenInterfaceOnlyWhenOneWasChosen) {
 
   arp.Flushed.clear();
   lister.Listing.Adapters.push_back(Adapter("eth9", 9, "10.1.2.3", "255.255.0.0"));
-  AnswerDialogWith("Button1");
+  AnswerDialogWith("Button1", dialogsAnswered);
   Open();
+  EXPECT_EQ(*dialogsAnswered, 1);
   window.reset();
   EXPECT_TRUE(arp.Flushed.empty()) << "after a cancel there is no interface to flush";
 }
@@ -315,17 +313,8 @@ TEST_F(MainWindow, EndingFlushesTheChosenInterfaceOnlyWhenOneWasChosen) {
 TEST_F(MainWindow, AssignTempIpTakesTheMacOfAnXPortRowAndSearchesAfterOk) {
   TMainFrm& w = Open();
   auto& t = w.MD_XPort;
-  auto addRow = [&](const std::string& ip, const std::string& type, const std::string& mac) {
-    t.Append();
-    t.SetString(devices::TField::IpAdr, ip);
-    t.SetInteger(devices::TField::IpDword, devices::IpDwordOf(ip));
-    t.SetString(devices::TField::State, "Ok");
-    t.SetString(devices::TField::Type, type);
-    t.SetString(devices::TField::MACAddress, mac);
-    t.Post();
-  };
-  addRow("127.0.0.20", "X5", "00-20-4A-00-00-20");
-  addRow("127.0.0.21", "WMX-OS", "00-80-A3-00-00-21");
+  Row().Ip("127.0.0.20").State("Ok").Type("X5").Mac("00-20-4A-00-00-20").AppendTo(t);
+  Row().Ip("127.0.0.21").State("Ok").Type("WMX-OS").Mac("00-80-A3-00-00-21").AppendTo(t);
   auto answer = [&](const char* button) {
     testing::WhenModal(w.FindMacDlg(), [&w, button] {
       w.FindMacDlg()->findChild<QPushButton*>(button)->click();
@@ -451,20 +440,19 @@ TEST_F(MainWindow, ColumnsShowTitlesAndContentsUncutInTheDesktopFont) {
     font.setPointSize(points);
     QApplication::setFont(font);
     TMainFrm& w = Open();
-    auto& t = w.MD_XPort;
-    t.Append();
-    t.SetString(devices::TField::IpAdr, "192.168.177.221");
-    t.SetString(devices::TField::State, "Unreachable");
-    t.SetString(devices::TField::StoredIP, "192.168.177.221");
-    t.SetString(devices::TField::Netmask, "255.255.255.0");
-    t.SetString(devices::TField::Gateway, "192.168.177.254");
-    t.SetString(devices::TField::MACAddress, "00-20-4A-0B-1C-2D");
-    t.SetString(devices::TField::Version, "06.05");
-    t.SetString(devices::TField::ExtVersion, "WMX-Addr.: 192.168.177.221");
-    t.SetString(devices::TField::Type, "WMX-200");
-    t.SetInteger(devices::TField::LocalPort, 10001);
-    t.SetString(devices::TField::RemoteHost, "192.168.177.100");
-    t.Post();
+    Row()
+        .Ip("192.168.177.221")
+        .State("Unreachable")
+        .StoredIp("192.168.177.221")
+        .Netmask("255.255.255.0")
+        .Gateway("192.168.177.254")
+        .Mac("00-20-4A-0B-1C-2D")
+        .Version("06.05")
+        .ExtVersion("WMX-Addr.: 192.168.177.221")
+        .Type("WMX-200")
+        .LocalPort(10001)
+        .RemoteHost("192.168.177.100")
+        .AppendTo(w.MD_XPort);
     QAbstractItemView* grid = w.DG_DeviceList;
     QHeaderView* header = w.DG_DeviceList->horizontalHeader();
     for (int c = 0; c < devices::kDeviceColumnCount; ++c) {

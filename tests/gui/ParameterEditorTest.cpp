@@ -21,6 +21,7 @@
 #include "gui/ParameterEditor.h"
 #include "support/ModalDriver.h"
 #include "support/QtPump.h"
+#include "support/RowBuilder.h"
 #include "support/ScriptedPrompt.h"
 
 namespace trelvix::gui {
@@ -35,21 +36,30 @@ const char* const kIllegalName =
 const char* const kNameTooLong =
     "Hostname too long, only 64 characters allowed!\rHostname is reset to initial value.";
 
-struct TRow {
-  std::string Type = "X5";
-  std::string Ip = "10.0.0.5";
-  std::string Mac = "00-1A-2B-3C-4D-5E";
-  std::string State = "Ok";
-  bool Dhcp = false;
-  std::string StoredIP = "10.0.0.5";
-  std::string Netmask = "255.255.255.0";
-  std::string Gateway = "10.0.0.1";
-  std::string RemoteHost = "0.0.0.0";
-  int LocalPort = 10001;
-  int RemotePort = 10001;
-  std::string Hostname;
-  int EthProtocol = -1;
-};
+using testing::TRowBuilder;
+
+// A found XPort row, reachable, with every field the editor loads.
+TRowBuilder XPortRow() {
+  return testing::Row()
+      .Type("X5")
+      .Ip("10.0.0.5")
+      .Mac("00-1A-2B-3C-4D-5E")
+      .State("Ok")
+      .Dhcp(false)
+      .StoredIp("10.0.0.5")
+      .Netmask("255.255.255.0")
+      .Gateway("10.0.0.1")
+      .RemoteHost("0.0.0.0")
+      .LocalPort(10001)
+      .RemotePort(10001)
+      .Hostname("")
+      .EthProtocol(-1);
+}
+
+// The same as a WMX-OS controller, which has a host name and a protocol.
+TRowBuilder WmxRow() {
+  return XPortRow().Type("WMX-200").Hostname("press-7").EthProtocol(0);
+}
 
 void LeaveField(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason) {
   QFocusEvent out(QEvent::FocusOut, reason);
@@ -98,38 +108,14 @@ class Editor : public ::testing::Test {
     return PumpUntil([&] { return editor.isActiveWindow(); });
   }
 
-  void Show(const TRow& r) {
-    table.Empty();
-    table.Append();
-    table.SetString(devices::TField::Type, r.Type);
-    table.SetString(devices::TField::IpAdr, r.Ip);
-    table.SetString(devices::TField::MACAddress, r.Mac);
-    table.SetString(devices::TField::State, r.State);
-    table.SetBoolean(devices::TField::DHCP, r.Dhcp);
-    table.SetString(devices::TField::StoredIP, r.StoredIP);
-    table.SetString(devices::TField::Netmask, r.Netmask);
-    table.SetString(devices::TField::Gateway, r.Gateway);
-    table.SetString(devices::TField::RemoteHost, r.RemoteHost);
-    table.SetInteger(devices::TField::LocalPort, r.LocalPort);
-    table.SetInteger(devices::TField::RemotePort, r.RemotePort);
-    table.SetString(devices::TField::Hostname, r.Hostname);
-    table.SetInteger(devices::TField::EthProtocol, r.EthProtocol);
-    table.Post();
-  }
-  static TRow Wmx() {
-    TRow r;
-    r.Type = "WMX-200";
-    r.Hostname = "press-7";
-    r.EthProtocol = 0;
-    return r;
-  }
+  void Show(const TRowBuilder& r) { r.AloneIn(table); }
   void Apply() {
     devices::BT_ApplyClick(editor, table, state, prompt, [] {});
   }
 };
 
 TEST_F(Editor, LoadsEachFamilyWithItsOwnControls) {
-  Show(TRow{});
+  Show(XPortRow());
   EXPECT_EQ(editor.ED_IpAdr->text(), "10.0.0.5");
   EXPECT_EQ(editor.SE_Localport->value(), 10001);
   EXPECT_EQ(editor.LB_LocalPort->text(), "Local Port:");
@@ -139,10 +125,7 @@ TEST_F(Editor, LoadsEachFamilyWithItsOwnControls) {
   EXPECT_EQ(editor.CB_ethProtocol->currentText(), "UDP");
   EXPECT_FALSE(state.Changed) << "a freshly loaded row never counts as changed";
 
-  TRow w = Wmx();
-  w.EthProtocol = 1;
-  w.Dhcp = true;
-  Show(w);
+  Show(WmxRow().EthProtocol(1).Dhcp(true));
   EXPECT_EQ(editor.LB_LocalPort->text(), "Port");
   EXPECT_TRUE(editor.CB_RemotePort->isHidden());
   EXPECT_FALSE(editor.ED_HostName->isHidden());
@@ -154,10 +137,7 @@ TEST_F(Editor, LoadsEachFamilyWithItsOwnControls) {
 
   // Selecting a row whose protocol is outside 0..2 leaves the list as the
   // previously shown row left it.
-  table.Append();
-  table.SetString(devices::TField::Type, "WMX-200");
-  table.SetInteger(devices::TField::EthProtocol, 3);
-  table.Post();
+  testing::Row().Type("WMX-200").EthProtocol(3).AppendTo(table);
   table.MoveTo(0);
   EXPECT_EQ(editor.CB_ethProtocol->currentText(), "TCP Server");
   table.MoveTo(1);
@@ -179,16 +159,13 @@ TEST_F(Editor, RemotePortEntriesFollowTheRowAndTheTypedLocalPort) {
   } rows[] = {
       {10001, 10001, {"10001", "0"}, "10001"}, {10001, 0, {"10001", "0"}, "0"}, {0, 0, {"0"}, "0"}};
   for (const auto& c : rows) {
-    TRow r;
-    r.LocalPort = c.local;
-    r.RemotePort = c.remote;
-    Show(r);
+    Show(XPortRow().LocalPort(c.local).RemotePort(c.remote));
     EXPECT_EQ(Entries(editor.CB_RemotePort), c.entries) << c.local << "/" << c.remote;
     EXPECT_EQ(editor.CB_RemotePort->currentText(), c.selected);
   }
 
   for (int selected : {0, 1}) {
-    Show(TRow{});
+    Show(XPortRow());
     editor.CB_RemotePort->setCurrentIndex(selected);
     QLineEdit* typing = editor.SE_Localport->findChild<QLineEdit*>();
     typing->selectAll();
@@ -202,7 +179,7 @@ TEST_F(Editor, RemotePortEntriesFollowTheRowAndTheTypedLocalPort) {
 
 TEST_F(Editor, LocalPortBelow1024IsRefusedAndRestored) {
   for (int port : {80, 1024, 65535}) {
-    Show(TRow{});
+    Show(XPortRow());
     prompt.Shown.clear();
     editor.SE_Localport->setValue(port);
     LeaveField(editor.SE_Localport);
@@ -219,9 +196,7 @@ TEST_F(Editor, LocalPortBelow1024IsRefusedAndRestored) {
 
 TEST_F(Editor, ZeroAddressOrMaskIsReportedOnlyWithoutDhcp) {
   for (bool dhcp : {false, true}) {
-    TRow r;
-    r.Dhcp = dhcp;
-    Show(r);
+    Show(XPortRow().Dhcp(dhcp));
     prompt.Shown.clear();
     editor.ED_IpAdr->setText("0.0.0.0");
     editor.ED_NetMask->setText("0.0.0.0");
@@ -265,7 +240,7 @@ TEST_F(Editor, HostNamesAreCheckedWhenLeft) {
       {"\t", illegal},
   };
   for (const auto& c : cases) {
-    Show(Wmx());
+    Show(WmxRow());
     prompt.Shown.clear();
     editor.ED_HostName->setText(c.typed);
     LeaveField(editor.ED_HostName);
@@ -321,7 +296,7 @@ TEST_F(Editor, ExitChecksRunOnlyWhenTheFocusMovesToAnotherControl) {
   for (const TExitCase& f : fields) {
     for (const auto& r : reasons) {
       SCOPED_TRACE(std::string(f.field) + " reason " + std::to_string(r.reason));
-      Show(f.wmx ? Wmx() : TRow{});
+      Show(f.wmx ? WmxRow() : XPortRow());
       QWidget* w = editor.findChild<QWidget*>(f.field);
       ASSERT_NE(w, nullptr);
       SetFieldText(w, f.typed);
@@ -339,7 +314,7 @@ TEST_F(Editor, ExitChecksRunOnlyWhenTheFocusMovesToAnotherControl) {
 }
 
 TEST_F(Editor, AMenuOpenedWhileTypingKeepsTheNameAndTabStillChecksIt) {
-  Show(Wmx());
+  Show(WmxRow());
   ASSERT_TRUE(ShowActive());
   editor.ED_HostName->setFocus(Qt::MouseFocusReason);
   editor.ED_HostName->selectAll();
@@ -363,18 +338,18 @@ TEST_F(Editor, AMenuOpenedWhileTypingKeepsTheNameAndTabStillChecksIt) {
 // A search that ends while the cursor is in the host name loads an XPort row, which
 // hides the field: the user left nothing, so nothing is judged.
 TEST_F(Editor, AFieldTheEditorHidesIsNotLeftByTheUser) {
-  Show(Wmx());
+  Show(WmxRow());
   ASSERT_TRUE(ShowActive());
   editor.ED_HostName->setFocus(Qt::MouseFocusReason);
   ASSERT_TRUE(PumpUntil([&] { return editor.ED_HostName->hasFocus(); }));
-  Show(TRow());
+  Show(XPortRow());
   EXPECT_TRUE(editor.ED_HostName->isHidden());
   EXPECT_FALSE(editor.ED_HostName->hasFocus());
   EXPECT_TRUE(prompt.Shown.empty());
 }
 
 TEST_F(Editor, PastingAnOverlongHostNameGivesOneMessage) {
-  Show(Wmx());
+  Show(WmxRow());
   ASSERT_TRUE(ShowActive());
   editor.ED_HostName->setFocus(Qt::MouseFocusReason);
   editor.ED_HostName->selectAll();
@@ -387,7 +362,7 @@ TEST_F(Editor, PastingAnOverlongHostNameGivesOneMessage) {
 }
 
 TEST_F(Editor, HostNameOver64CharactersIsResetAtOnce) {
-  Show(Wmx());
+  Show(WmxRow());
   editor.ED_HostName->setText(QString(64, 'a'));
   EXPECT_TRUE(prompt.Shown.empty());
   // 64 characters beyond the first plane are 128 UTF-16 units, and still 64 characters.
@@ -428,7 +403,7 @@ const TTypedAddress kTypedAddresses[] = {
 };
 
 TEST_F(Editor, TypedAddressesShowWhatIsWritten) {
-  Show(TRow{});
+  Show(XPortRow());
   const std::pair<devices::TAddressField, TIpAddressEdit*> fields[] = {
       {devices::TAddressField::IpAdr, editor.ED_IpAdr},
       {devices::TAddressField::NetMask, editor.ED_NetMask},
@@ -448,7 +423,7 @@ TEST_F(Editor, TypedAddressesShowWhatIsWritten) {
 
 struct TApplyCase {
   const char* name;
-  TRow row;
+  TRowBuilder row;
   std::function<void(TParameterEditor&)> edit;
   std::deque<bool> answers;
   std::vector<std::string> shown;
@@ -458,22 +433,17 @@ struct TApplyCase {
 
 TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
   const std::string confirm = "Apply new Network configuration to 10.0.0.5 (00-1A-2B-3C-4D-5E)";
-  TRow unreachable;
-  unreachable.State = "Unreachable";
-  TRow wmx = Wmx();
-  TRow wmxUnreachable = Wmx();
-  wmxUnreachable.State = "Unreachable";
-  TRow wmxAbc = Wmx();
-  wmxAbc.Type = " ABC ";
-  wmxAbc.Hostname = "WMX-Abc";
-  TRow panel = Wmx();
-  panel.Hostname = "wmx-PaNeL";
-  TRow dhcp;
-  dhcp.Dhcp = true;
+  const TRowBuilder xport = XPortRow();
+  const TRowBuilder unreachable = XPortRow().State("Unreachable");
+  const TRowBuilder wmx = WmxRow();
+  const TRowBuilder wmxUnreachable = WmxRow().State("Unreachable");
+  const TRowBuilder wmxAbc = WmxRow().Type(" ABC ").Hostname("WMX-Abc");
+  const TRowBuilder panel = WmxRow().Hostname("wmx-PaNeL");
+  const TRowBuilder dhcp = XPortRow().Dhcp(true);
   auto setRemote = [](TParameterEditor& e) { e.ED_RemoteHost->setText("10.0.0.99"); };
   auto zeroIp = [](TParameterEditor& e) { e.ED_IpAdr->setText("0.0.0.0"); };
   const TApplyCase cases[] = {
-      {"zero address", TRow{}, zeroIp, {}, {devices::kApplyZeroAddress}, 0, 0},
+      {"zero address", xport, zeroIp, {}, {devices::kApplyZeroAddress}, 0, 0},
       {"zero address with DHCP",
        dhcp,
        [](TParameterEditor& e) { e.ED_NetMask->setText("0.0.0.0"); },
@@ -481,8 +451,8 @@ TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
        {confirm},
        1,
        0},
-      {"xport", TRow{}, nullptr, {true}, {confirm}, 1, 0},
-      {"xport, cancelled", TRow{}, nullptr, {false}, {confirm}, 0, 0},
+      {"xport", xport, nullptr, {true}, {confirm}, 1, 0},
+      {"xport, cancelled", xport, nullptr, {false}, {confirm}, 0, 0},
       {"xport unreachable with remote host",
        unreachable,
        setRemote,
@@ -490,7 +460,7 @@ TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
        {devices::kApplyM2, devices::kApplyUnreachable},
        0,
        0},
-      {"cancel on M2 ends at once", TRow{}, setRemote, {false}, {devices::kApplyM2}, 0, 0},
+      {"cancel on M2 ends at once", xport, setRemote, {false}, {devices::kApplyM2}, 0, 0},
       {"tcp client without remote host",
        wmx,
        [](TParameterEditor& e) { e.CB_ethProtocol->setCurrentIndex(2); },
@@ -545,9 +515,7 @@ TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
 }
 
 TEST_F(Editor, AcceptedSuggestionRewritesTheHostName) {
-  TRow r = Wmx();
-  r.Type = "ABC";
-  r.Hostname = "WMX-Abc";
+  const TRowBuilder r = WmxRow().Type("ABC").Hostname("WMX-Abc");
   Show(r);
   prompt.Answers = {true, false};
   Apply();

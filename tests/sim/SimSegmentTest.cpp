@@ -5,25 +5,25 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/NetnsSegment.h"
 #include "support/PlainUdp.h"
+#include "support/PollUntil.h"
 
 namespace trelvix::testing {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr std::uint16_t kPort = 30718;
 
@@ -46,11 +46,12 @@ struct TReply {
   std::string From;
 };
 
-// Everything that arrives within `ms`, or until `enough` replies came.
-std::vector<TReply> Collect(TPlainUdp& client, int ms, size_t enough = SIZE_MAX) {
+// Everything that arrives until `done` holds for what came, or `ms` passed.
+std::vector<TReply> CollectUntil(TPlainUdp& client, int ms,
+                                 const std::function<bool(const std::vector<TReply>&)>& done) {
   std::vector<TReply> replies;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (replies.size() < enough) {
+  while (!done(replies)) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
@@ -58,6 +59,31 @@ std::vector<TReply> Collect(TPlainUdp& client, int ms, size_t enough = SIZE_MAX)
     if (client.Receive(r.Data, r.From, static_cast<int>(left.count()))) replies.push_back(r);
   }
   return replies;
+}
+
+// Everything that arrives within `ms`, or until `enough` replies came.
+std::vector<TReply> Collect(TPlainUdp& client, int ms, size_t enough = SIZE_MAX) {
+  return CollectUntil(client, ms,
+                      [enough](const auto& replies) { return replies.size() >= enough; });
+}
+
+// Whether an address is on an interface of a namespace: the simulator puts a
+// controller's address there when the controller comes up under it.
+bool HasAddress(const std::string& ns, const std::string& ip) {
+  bool found = false;
+  TNetnsSegment::RunIn(ns, [&] {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return;
+    for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+      if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+      char text[INET_ADDRSTRLEN] = {};
+      ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr, text,
+                  sizeof text);
+      found = found || ip == text;
+    }
+    ::freeifaddrs(list);
+  });
+  return found;
 }
 
 std::string XPort(const std::string& ip, const std::string& mac, const std::string& extra = "") {
@@ -127,7 +153,8 @@ TEST(SimXPort, AnswersEachQueryWithItsReplyBytes) {
   EXPECT_EQ(std::string(::inet_ntoa(a)), device) << "record 0 holds the stored address";
   EXPECT_EQ(At(setup, 4 + 6), 8) << "a /24 is eight host bits";
 
-  // Not a request: 31 bytes with a known code gets nothing.
+  // Not a request: 31 bytes with a known code gets nothing. A check of silence:
+  // the answers above came within milliseconds, so a short look is enough.
   ASSERT_TRUE(pc.Unicast->SendTo(device, kPort, kDeviceQuery + std::string(27, '\0')));
   EXPECT_TRUE(Collect(*pc.Unicast, 300).empty());
 
@@ -167,13 +194,21 @@ TEST(SimXPort, KeepsWhatIsWrittenAndRestartsUnderTheNewAddress) {
   EXPECT_EQ(replies[0].Data, Bytes({0, 0, 0, 0xFB}));
   EXPECT_EQ(replies[0].From, before) << "acknowledged before the restart";
 
-  std::this_thread::sleep_for(400ms);  // past the configured restart
+  // Asked before it is up, the new address would hold the query in the PC's
+  // neighbour resolution, and its late answer would meet the checks below.
+  const std::string controller = segment->ControllerNamespace(0);
+  ASSERT_TRUE(PollUntil([&] {
+    return HasAddress(controller, after) && !HasAddress(controller, before);
+  })) << "no restart under "
+      << after;
   ASSERT_TRUE(pc.Unicast->SendTo(after, kPort, kSetupQuery));
   replies = Collect(*pc.Unicast, 2000, 1);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].From, after);
   EXPECT_EQ(replies[0].Data.substr(4), record) << "every written byte is kept";
 
+  // A check of silence, kept short: the address answered within milliseconds
+  // while it was there.
   ASSERT_TRUE(pc.Unicast->SendTo(before, kPort, kDeviceQuery));
   EXPECT_TRUE(Collect(*pc.Unicast, 300).empty()) << "the old address is gone";
 }
@@ -234,16 +269,21 @@ TEST(SimXPort, TakesTheAddressOfAConnectionRequestToPort1) {
                          " lladdr 00:20:4a:aa:bb:09 dev eth0 nud permanent")
                             .c_str()),
             0);
+  int fd = -1;
   TNetnsSegment::RunIn(segment->PcNamespace(), [&] {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(1);
     to.sin_addr.s_addr = ::inet_addr(temporary.c_str());
     ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    std::this_thread::sleep_for(300ms);
-    ::close(fd);
   });
+  // The controller takes the address from the attempt's first segment; the
+  // attempt stays open until it has.
+  const bool taken =
+      PollUntil([&] { return HasAddress(segment->ControllerNamespace(0), temporary); });
+  ::close(fd);
+  ASSERT_TRUE(taken) << "the controller did not take " << temporary;
 
   ASSERT_TRUE(pc.Unicast->SendTo(temporary, kPort, kDeviceQuery));
   auto replies = Collect(*pc.Unicast, 2000, 1);
@@ -264,8 +304,6 @@ TEST(SimKnobs, ReplyWayTimingAndSilence) {
   TPcSide pc(*segment);
   ASSERT_TRUE(pc.Unicast->SendTo(segment->BroadcastAddress(), kPort, kDeviceQuery));
 
-  auto unicast = Collect(*pc.Unicast, 1500);
-  auto broadcast = Collect(*pc.Broadcast, 200);
   auto from = [&](const std::vector<TReply>& replies) {
     std::vector<std::string> out;
     for (const auto& r : replies) {
@@ -274,6 +312,14 @@ TEST(SimKnobs, ReplyWayTimingAndSilence) {
     }
     return out;
   };
+  // .35 answers 400 ms late, after every reply the others send at once, .34's
+  // included if it were not silent.
+  auto unicast = Collect(*pc.Unicast, 5000, 3);
+  auto broadcast = CollectUntil(*pc.Broadcast, 5000,
+                                [&](const auto& replies) { return from(replies).size() >= 2; });
+  // Whatever else would come is due by now: a short look for more, a check of silence.
+  for (auto& r : Collect(*pc.Unicast, 200)) unicast.push_back(r);
+  for (auto& r : Collect(*pc.Broadcast, 200)) broadcast.push_back(r);
   // Unicast replies: .33 twice, the delayed .35 last; .34 never.
   EXPECT_EQ(from(unicast), (std::vector<std::string>{"33", "33", "35"}));
   std::vector<std::string> broadcasts = from(broadcast);
@@ -354,12 +400,15 @@ TEST(SimWmx, ReadWriteAndResetThroughBroadcastFrames) {
       segment->BroadcastAddress(), kPort,
       Frame("FF-FF-FF-FF-FF-FF", R"({"jsonrpc":"2.0","method":"readcfg","id":816})")));
   replies = Collect(*pc.Unicast, 2000, 2);
+  bool shown = false;
   for (const auto& r : replies) {
     if (r.From != segment->Prefix() + ".40") continue;
+    shown = true;
     auto again = ReplyJson(r, &receiver);
     EXPECT_EQ(again["result"]["PORT"], 10002);
     EXPECT_EQ(again["result"]["HOSTNAME"], "press-8");
   }
+  EXPECT_TRUE(shown) << "the written controller answered the second readcfg";
 }
 
 }  // namespace

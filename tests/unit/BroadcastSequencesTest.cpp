@@ -3,6 +3,7 @@
 #include <string>
 
 #include "devices/DeviceTable.h"
+#include "support/RowBuilder.h"
 #include "support/SteppedCore.h"
 #include "wmxos/BroadcastFrame.h"
 #include "wmxos/BroadcastSequences.h"
@@ -11,6 +12,7 @@ namespace trelvix::wmxos {
 namespace {
 
 using devices::TField;
+using testing::Row;
 
 const std::string kPcMac = "02-00-00-AA-BB-CC";
 constexpr int kSession = 815;
@@ -31,13 +33,6 @@ std::string Result(const std::string& members) {
 class Broadcast : public ::testing::Test, protected testing::TSteppedCore {
  protected:
   void SetUp() override { state.WMXOSSessionID = kSession; }
-  void AddControllerRow(const std::string& ip, const std::string& mac) {
-    table.Append();
-    table.SetString(TField::IpAdr, ip);
-    table.SetString(TField::MACAddress, mac);
-    table.SetString(TField::Type, "WMX-200");
-    table.Post();
-  }
   std::string SentJson(std::size_t i) const {
     const auto& b = sender.Sent.at(i).Bytes;
     return std::string(b.begin() + 13, b.end() - 1);
@@ -179,8 +174,8 @@ TEST_F(Broadcast, ErrorRepliesBecomeErrorRows) {
 }
 
 TEST_F(Broadcast, UpdateEndsOnlyOnItsOwnControllersReply) {
-  AddControllerRow("192.168.1.40", "00-50-C2-00-00-40");
-  AddControllerRow("192.168.1.41", "00-50-C2-00-00-41");
+  Row().Ip("192.168.1.40").Mac("00-50-C2-00-00-40").Type("WMX-200").AppendTo(table);
+  Row().Ip("192.168.1.41").Mac("00-50-C2-00-00-41").Type("WMX-200").AppendTo(table);
   table.MoveTo(0);
   state.BCUpdateZustand = 1;
   Tick();
@@ -225,7 +220,7 @@ TEST_F(Broadcast, AnErrorMemberIsNeverSuccessWhateverItHolds) {
     SCOPED_TRACE(c.Reply);
     table.Empty();
     prompt.Shown.clear();
-    AddControllerRow("192.168.1.40", "00-50-C2-00-00-40");
+    Row().Ip("192.168.1.40").Mac("00-50-C2-00-00-40").Type("WMX-200").AppendTo(table);
     state.WriteOutcome = program::TWriteOutcome::Running;  // as Apply leaves it
     state.BCUpdateZustand = 1;
     Tick();
@@ -242,7 +237,7 @@ TEST_F(Broadcast, AnErrorMemberIsNeverSuccessWhateverItHolds) {
 }
 
 TEST_F(Broadcast, ResetWaitsTheSameAndTimesOut) {
-  AddControllerRow("192.168.1.40", "00-50-C2-00-00-40");
+  Row().Ip("192.168.1.40").Mac("00-50-C2-00-00-40").Type("WMX-200").AppendTo(table);
   state.BCDefaultZustand = 1;
   Tick();
   EXPECT_EQ(SentJson(0), ResetCfgJson(kSession));

@@ -3,6 +3,7 @@
 #include "core/CyclicDriver.h"
 #include "devices/DeviceTable.h"
 #include "support/RecordingShell.h"
+#include "support/RowBuilder.h"
 
 namespace trelvix::core {
 namespace {
@@ -10,12 +11,7 @@ namespace {
 using testing::TRecordingHooks;
 using testing::TRecordingView;
 
-void AddRow(devices::TDeviceTable& table, const std::string& ip) {
-  table.Append();
-  table.SetString(devices::TField::IpAdr, ip);
-  table.SetInteger(devices::TField::IpDword, devices::IpDwordOf(ip));
-  table.Post();
-}
+using testing::Row;
 
 class Driver : public ::testing::Test {
  protected:
@@ -115,7 +111,7 @@ TEST_F(Driver, IdleTickEnablesEverythingAndClearsTheBar) {
   EXPECT_TRUE(view.Grid);
   EXPECT_FALSE(view.BusyCursor);
   EXPECT_FALSE(view.ApplyEnabled) << "nothing to apply to in an empty table";
-  AddRow(table, "10.0.0.5");
+  Row().Ip("10.0.0.5").AppendTo(table);
   driver.Timer1Timer();
   EXPECT_TRUE(view.ApplyEnabled);
   state.Changed = false;
@@ -137,7 +133,7 @@ TEST_F(Driver, BusyDisablesAndTheChangeToIdleSortsOnce) {
   EXPECT_FALSE(view.SearchEnabled);
   EXPECT_FALSE(view.Grid);
 
-  for (const char* ip : {"10.0.0.5", "192.168.1.20", "192.168.1.7"}) AddRow(table, ip);
+  for (const char* ip : {"10.0.0.5", "192.168.1.20", "192.168.1.7"}) Row().Ip(ip).AppendTo(table);
   state.FSearchZustand = 0;
   state.BCSearchZustand = 0;
   driver.Timer1Timer();
@@ -150,7 +146,7 @@ TEST_F(Driver, BusyDisablesAndTheChangeToIdleSortsOnce) {
   EXPECT_EQ(table.RecNo(), 1u) << "the first row is current";
 
   // Staying idle: no second sort.
-  AddRow(table, "1.1.1.1");
+  Row().Ip("1.1.1.1").AppendTo(table);
   int repaints = view.Repaints;
   driver.Timer1Timer();
   EXPECT_EQ(table.Row(3).AsString(devices::TField::IpAdr), "1.1.1.1");

@@ -6,11 +6,13 @@
 #include "core/DatagramDispatcher.h"
 #include "devices/DeviceTable.h"
 #include "support/RecordingShell.h"
+#include "support/RowBuilder.h"
 #include "xport/XPortMessages.h"
 
 namespace trelvix::core {
 namespace {
 
+using testing::Row;
 using testing::TRecordingHooks;
 
 std::vector<std::uint8_t> Kind(std::size_t length, std::uint8_t code) {
@@ -40,11 +42,6 @@ class Dispatcher : public ::testing::Test {
 
   void Dispatch(const std::vector<std::uint8_t>& d, const std::string& sender) {
     dispatcher.DispatchDatagram(net::TDatagram(d.data(), d.size()), sender);
-  }
-  void AddRow(const std::string& ip) {
-    table.Append();
-    table.SetString(devices::TField::IpAdr, ip);
-    table.Post();
   }
 };
 
@@ -242,8 +239,8 @@ TEST_F(Dispatcher, EachBranchTakesItsKindInItsStateOnly) {
 }
 
 TEST_F(Dispatcher, UpdateAcknowledgementDeletesTheOldRowAndStopsThere) {
-  AddRow("10.0.0.7");
-  AddRow("10.0.0.8");
+  Row().Ip("10.0.0.7").AppendTo(table);
+  Row().Ip("10.0.0.8").AppendTo(table);
   table.Locate("10.0.0.7");
   state.UpdateZustand = 2;
   state.WrittenIpAddress = "10.0.0.7";
@@ -259,7 +256,7 @@ TEST_F(Dispatcher, UpdateAcknowledgementDeletesTheOldRowAndStopsThere) {
 }
 
 TEST_F(Dispatcher, UpdateFindsTheWrittenControllerByItsMac) {
-  AddRow("10.0.0.5");
+  Row().Ip("10.0.0.5").AppendTo(table);
   state.WrittenMac = "00-20-4A-00-00-07";
   // Known address: that sender, with that MAC.
   state.UpdateZustand = 4;

@@ -9,8 +9,13 @@
 #include <QSignalSpy>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "support/RowBuilder.h"
 #include "support/XPortTextCases.h"
 
 namespace trelvix::gui {
@@ -22,13 +27,7 @@ void CollectWarning(QtMsgType type, const QMessageLogContext&, const QString& te
   if (type != QtDebugMsg && type != QtInfoMsg) gWarnings << text;
 }
 
-void AddRow(devices::TDeviceTable& table, const char* ip, const char* state = "Ok") {
-  table.Append();
-  table.SetString(devices::TField::IpAdr, ip);
-  table.SetInteger(devices::TField::IpDword, devices::IpDwordOf(ip));
-  table.SetString(devices::TField::State, state);
-  table.Post();
-}
+using testing::Row;
 
 class DeviceListModelTest : public ::testing::Test {
  protected:
@@ -62,7 +61,7 @@ class DeviceListModelTest : public ::testing::Test {
 TEST_F(DeviceListModelTest, StaysConsistentWhileTheTableChanges) {
   QAbstractItemModelTester tester(&Model, QAbstractItemModelTester::FailureReportingMode::Warning);
   for (const char* ip : {"10.0.0.5", "192.168.1.20", "192.168.1.7", "172.16.0.1"}) {
-    AddRow(Table, ip);
+    Row().Ip(ip).AppendTo(Table);
   }
   EXPECT_EQ(Addresses(), QStringList({"10.0.0.5", "192.168.1.20", "192.168.1.7", "172.16.0.1"}));
 
@@ -85,12 +84,12 @@ TEST_F(DeviceListModelTest, StaysConsistentWhileTheTableChanges) {
 
   Table.Empty();
   EXPECT_EQ(Model.rowCount(), 0);
-  AddRow(Table, "10.0.0.9");
+  Row().Ip("10.0.0.9").AppendTo(Table);
   EXPECT_EQ(Addresses(), QStringList({"10.0.0.9"}));
 }
 
 TEST_F(DeviceListModelTest, SignalsNameTheRowsThatChanged) {
-  AddRow(Table, "10.0.0.1");
+  Row().Ip("10.0.0.1").AppendTo(Table);
   QSignalSpy inserted(&Model, &QAbstractItemModel::rowsInserted);
   QSignalSpy changed(&Model, &QAbstractItemModel::dataChanged);
   QSignalSpy removed(&Model, &QAbstractItemModel::rowsRemoved);
@@ -117,43 +116,56 @@ TEST_F(DeviceListModelTest, SignalsNameTheRowsThatChanged) {
   EXPECT_EQ(reset.count(), 2);
 }
 
-TEST_F(DeviceListModelTest, ColumnsTitlesAndWidths) {
-  const struct {
-    devices::TField field;
-    const char* title;
-    int width;
-  } expected[] = {
-      {devices::TField::IpAdr, "IP address", 90},
-      {devices::TField::State, "State", 70},
-      {devices::TField::StoredIP, "Stored IP", 90},
-      {devices::TField::DHCP, "DHCP", 50},
-      {devices::TField::Netmask, "Netmask", 90},
-      {devices::TField::Gateway, "Gateway", 90},
-      {devices::TField::MACAddress, "MAC address", 120},
-      {devices::TField::Version, "Version", 100},
-      {devices::TField::ExtVersion, "Additional information", 150},
-      {devices::TField::Type, "Type", 50},
-      {devices::TField::LocalPort, "Port", 80},
-      {devices::TField::RemoteHost, "RemoteHost", 100},
-      {devices::TField::Errormsg, "Error message", 200},
-  };
-  ASSERT_EQ(Model.columnCount(), static_cast<int>(std::size(expected)));
+// The grid shows every column of the shared list, each with a title a reader
+// can tell from the others, and each with the value of its own field: one row
+// holds a different value in every field, so a column showing another field
+// shows the wrong value.
+TEST_F(DeviceListModelTest, EachColumnShowsItsOwnFieldUnderItsOwnTitle) {
+  ASSERT_EQ(Model.columnCount(), static_cast<int>(devices::kDeviceColumns.size()));
+  Table.Append();
+  for (std::size_t i = 0; i < devices::kFieldCount; ++i) {
+    const auto field = static_cast<devices::TField>(i);
+    switch (devices::FieldDef(field).Type) {
+      case devices::TFieldType::Text:
+        Table.SetString(field, "f" + std::to_string(i));
+        break;
+      case devices::TFieldType::Integer:
+        Table.SetInteger(field, 1000 + static_cast<std::int32_t>(i));
+        break;
+      case devices::TFieldType::Boolean:
+        Table.SetBoolean(field, true);
+        break;
+      case devices::TFieldType::Bytes:
+        Table.SetBytes(field, std::vector<std::uint8_t>{static_cast<std::uint8_t>(i)});
+        break;
+    }
+  }
+  Table.Post();
+
+  std::set<QString> titles;
+  std::set<devices::TField> fields;
   for (int column = 0; column < Model.columnCount(); ++column) {
-    const auto& e = expected[column];
-    SCOPED_TRACE(e.title);
-    EXPECT_EQ(devices::kDeviceColumns[column].Field, e.field);
-    EXPECT_EQ(devices::kDeviceColumns[column].DefaultWidth, e.width);
-    EXPECT_EQ(Model.headerData(column, Qt::Horizontal).toString(), e.title);
+    const devices::TDeviceColumnDef& def = devices::kDeviceColumns[static_cast<size_t>(column)];
+    const QString title = Model.headerData(column, Qt::Horizontal).toString();
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_EQ(title.toStdString(), def.Title);
+    EXPECT_FALSE(title.trimmed().isEmpty());
+    EXPECT_TRUE(titles.insert(title).second) << "another column has this title";
+    EXPECT_TRUE(fields.insert(def.Field).second) << "another column shows this field";
     EXPECT_TRUE(Model.headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+
+    const QModelIndex cell = Model.index(0, column);
+    if (devices::FieldDef(def.Field).Type == devices::TFieldType::Boolean) {
+      EXPECT_EQ(cell.data(Qt::CheckStateRole), QVariant(static_cast<int>(Qt::Checked)));
+    } else {
+      EXPECT_EQ(cell.data().toString().toStdString(), Table.AsString(def.Field));
+      EXPECT_FALSE(cell.data().toString().isEmpty());
+    }
   }
 }
 
 TEST_F(DeviceListModelTest, CellsShowTheirFieldsAndNullAsNothing) {
-  Table.Append();
-  Table.SetString(devices::TField::IpAdr, "10.0.0.1");
-  Table.SetString(devices::TField::Errormsg, "Invalid params: PORT");
-  Table.SetInteger(devices::TField::LocalPort, 10001);
-  Table.Post();
+  Row().Ip("10.0.0.1").Errormsg("Invalid params: PORT").LocalPort(10001).AppendTo(Table);
   EXPECT_EQ(Cell(0, devices::TDeviceColumn::IpAdr).toString(), "10.0.0.1");
   EXPECT_EQ(Cell(0, devices::TDeviceColumn::Errormsg).toString(), "Invalid params: PORT");
   EXPECT_EQ(Cell(0, devices::TDeviceColumn::LocalPort).toString(), "10001");
@@ -213,7 +225,7 @@ TEST_F(DeviceListModelTest, StateColoursOnlyTheStateColumn) {
   } cases[] = {{"Ok", QColor(0, 128, 0)},    {"Unreachable", QColor(255, 140, 0)},
                {"Error", QColor(255, 0, 0)}, {"", std::nullopt},
                {"ok", std::nullopt},         {"Unknown", std::nullopt}};
-  for (const auto& c : cases) AddRow(Table, "10.0.0.1", c.state);
+  for (const auto& c : cases) Row().Ip("10.0.0.1").State(c.state).AppendTo(Table);
   for (int row = 0; row < Model.rowCount(); ++row) {
     const auto& c = cases[row];
     SCOPED_TRACE(c.state);
@@ -228,14 +240,14 @@ TEST_F(DeviceListModelTest, StateColoursOnlyTheStateColumn) {
 
 TEST_F(DeviceListModelTest, ShowsRowsThatWereThereAndLetsGoOfTheTable) {
   devices::TDeviceTable table;
-  AddRow(table, "10.0.0.1");
-  AddRow(table, "10.0.0.2");
+  Row().Ip("10.0.0.1").AppendTo(table);
+  Row().Ip("10.0.0.2").AppendTo(table);
   {
     TDeviceListModel model(table);
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.index(1, 0).data().toString(), "10.0.0.2");
   }
-  AddRow(table, "10.0.0.3");  // no model left to tell
+  Row().Ip("10.0.0.3").AppendTo(table);  // no model left to tell
   EXPECT_EQ(table.RecordCount(), 3u);
 }
 

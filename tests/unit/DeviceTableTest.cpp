@@ -10,18 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/RowBuilder.h"
+
 namespace trelvix::devices {
 namespace {
 
-// Appends and posts a row as a search reply would: address, its IpDword, and a tag in
-// MACAddress so that rows with equal addresses can be told apart.
-void AddRow(TDeviceTable& table, const std::string& ip, const std::string& tag = "") {
-  table.Append();
-  table.SetString(TField::IpAdr, ip);
-  table.SetInteger(TField::IpDword, IpDwordOf(ip));
-  table.SetString(TField::MACAddress, tag);
-  table.Post();
-}
+using testing::Row;
 
 // Walks the table; reading `field` of each row.
 std::vector<std::string> Walk(TDeviceTable& table, TField field = TField::IpAdr) {
@@ -175,7 +169,8 @@ TEST(DeviceTableCursor, AppendDeleteAndLocateMoveTheCurrentRow) {
   TDeviceTable table;
   EXPECT_EQ(table.RecNo(), 0u);
   EXPECT_TRUE(table.Eof());
-  for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"}) AddRow(table, ip);
+  for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"})
+    Row().Ip(ip).AppendTo(table);
   EXPECT_EQ(table.RecordCount(), 4u);
   EXPECT_EQ(table.RecNo(), 4u) << "the appended row is current";
 
@@ -206,8 +201,8 @@ TEST(DeviceTableCursor, WalkEndsWithEofAndMoveToLeavesIt) {
   TDeviceTable table;
   table.First();
   EXPECT_TRUE(table.Eof()) << "nothing to walk";
-  AddRow(table, "10.0.0.1");
-  AddRow(table, "10.0.0.2");
+  Row().Ip("10.0.0.1").AppendTo(table);
+  Row().Ip("10.0.0.2").AppendTo(table);
   table.First();
   EXPECT_FALSE(table.Eof());
   table.Next();
@@ -231,7 +226,7 @@ TEST(DeviceTableSort, AscendingOnTheSignedIpDword) {
   };
   for (const auto& c : cases) {
     TDeviceTable table;
-    for (const std::string& ip : c.added) AddRow(table, ip);
+    for (const std::string& ip : c.added) Row().Ip(ip).AppendTo(table);
     table.MoveTo(0);
     table.SortByIpDword();
     EXPECT_EQ(table.AsString(TField::IpAdr), c.added[0]) << "the current row stays the same row";
@@ -246,7 +241,10 @@ TEST(DeviceTableSort, EqualKeysKeepTheirOrderInALargeTable) {
   for (int octet = 0; octet < 3; ++octet) {
     for (int i = octet; i < 90; i += 3) expected.push_back(std::to_string(i));
   }
-  for (int i = 0; i < 90; ++i) AddRow(table, "10.0.0." + std::to_string(i % 3), std::to_string(i));
+  // The MAC address tags each row, so that rows with equal addresses can be told apart.
+  for (int i = 0; i < 90; ++i) {
+    Row().Ip("10.0.0." + std::to_string(i % 3)).Mac(std::to_string(i)).AppendTo(table);
+  }
   table.SortByIpDword();
   EXPECT_EQ(Walk(table, TField::MACAddress), expected);
 }
@@ -337,7 +335,7 @@ TEST(DeviceTableEvents, EachOperationSendsItsEvents) {
   };
   for (const auto& c : cases) {
     TDeviceTable table;
-    for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) AddRow(table, ip);
+    for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) Row().Ip(ip).AppendTo(table);
     table.Locate("10.0.0.2");
     TRecorder recorder;
     table.AddObserver(&recorder);
@@ -351,7 +349,7 @@ TEST(DeviceTableEvents, EachOperationSendsItsEvents) {
 // its own cursor meanwhile, the row that was current goes and the next one follows.
 TEST(DeviceTableEvents, DeleteAnnouncesTheRowWhileItIsThereAndKeepsItsOwnRule) {
   TDeviceTable table;
-  for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) AddRow(table, ip);
+  for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) Row().Ip(ip).AppendTo(table);
   table.Locate("10.0.0.1");
   TRecorder recorder;
   std::string seen;

@@ -4,7 +4,7 @@
 
 #include "devices/PlainEditor.h"
 #include "devices/SelectedDeviceValues.h"
-#include "support/EditorRow.h"
+#include "support/RowBuilder.h"
 
 namespace trelvix::devices {
 namespace {
@@ -16,15 +16,15 @@ class PlainEditor : public ::testing::Test {
 
   void Show(const std::string& type, int local, int remote, int protocol,
             const std::string& storedIp = "10.0.0.20") {
-    testing::TEditorRow row;
-    row.Type = type;
-    row.Dhcp = true;
-    row.StoredIp = storedIp;
-    row.RemoteHost = "10.0.0.9";
-    row.LocalPort = local;
-    row.RemotePort = remote;
-    row.Protocol = protocol;
-    testing::LoadEditorRow(table, row);
+    testing::EditorRow()
+        .Type(type)
+        .Dhcp(true)
+        .StoredIp(storedIp)
+        .RemoteHost("10.0.0.9")
+        .LocalPort(local)
+        .RemotePort(remote)
+        .EthProtocol(protocol)
+        .AloneIn(table);
   }
 };
 
@@ -73,10 +73,7 @@ TEST_F(PlainEditor, RemotePortChoiceOfXPortRows) {
 TEST_F(PlainEditor, ProtocolShownByTheRowOrLeftAsItWas) {
   table.Empty();
   for (int protocol : {2, 3, -1}) {
-    table.Append();
-    table.SetString(TField::Type, "WMX-200");
-    table.SetInteger(TField::EthProtocol, protocol);
-    table.Post();
+    testing::Row().Type("WMX-200").EthProtocol(protocol).AppendTo(table);
   }
   table.MoveTo(0);
   EXPECT_TRUE(editor.EthProtocolVisible());

@@ -6,6 +6,7 @@
 
 #include "devices/ApplyCommand.h"
 #include "devices/FactoryDefaultsCommand.h"
+#include "support/RowBuilder.h"
 #include "support/SteppedCore.h"
 #include "wmxos/BroadcastFrame.h"
 #include "xport/XPortMessages.h"
@@ -30,6 +31,12 @@ net::TBytes Frame(const std::string& controllerMac, const std::string& json) {
   return frame;
 }
 
+// A reachable row with a setup record, as a search leaves one for Apply.
+testing::TRowBuilder FoundRow(const std::string& ip, const std::string& mac,
+                              const std::string& type) {
+  return testing::Row().Ip(ip).Mac(mac).Type(type).State("Ok").Setup0(TBytes(120, 0));
+}
+
 net::TBytes XPortReply(std::size_t size, std::uint8_t code) {
   net::TBytes d(size, 0);
   d[3] = code;
@@ -46,15 +53,6 @@ class WriteOutcome : public ::testing::Test, protected testing::TSteppedCore {
     editor.Addresses[devices::TAddressField::NetMask] = {255, 255, 255, 0};
     editor.RemotePort = "0";
   }
-  void Row(const std::string& ip, const std::string& mac, const std::string& type) {
-    table.Append();
-    table.SetString(devices::TField::IpAdr, ip);
-    table.SetString(devices::TField::MACAddress, mac);
-    table.SetString(devices::TField::Type, type);
-    table.SetString(devices::TField::State, "Ok");
-    table.SetBytes(devices::TField::Setup0, net::TBytes(120, 0));
-    table.Post();
-  }
   void Apply() {
     prompt.Answers.assign(3, true);
     devices::BT_ApplyClick(editor, table, state, prompt, [] {});
@@ -69,7 +67,7 @@ class WriteOutcome : public ::testing::Test, protected testing::TSteppedCore {
 };
 
 TEST_F(WriteOutcome, XPortUpdate) {
-  Row(kXPortIp, "00-20-4A-00-00-20", "X5");
+  FoundRow(kXPortIp, "00-20-4A-00-00-20", "X5").AppendTo(table);
   EXPECT_EQ(state.WriteOutcome, TWriteOutcome::None);
   prompt.Answers.assign(1, false);
   devices::BT_ApplyClick(editor, table, state, prompt, [] {});
@@ -104,7 +102,7 @@ TEST_F(WriteOutcome, XPortUpdate) {
 }
 
 TEST_F(WriteOutcome, XPortRefusalsStayRefusalsWhateverFollows) {
-  Row(kXPortIp, "00-20-4A-00-00-20", "X5");
+  FoundRow(kXPortIp, "00-20-4A-00-00-20", "X5").AppendTo(table);
   editor.Addresses[devices::TAddressField::NetMask] = {255, 0, 255, 0};
   Apply();
   // The sequence asks at the entered address after "Invalid Netmask"; an answer there
@@ -142,7 +140,7 @@ TEST_F(WriteOutcome, BroadcastUpdateAndReset) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.Reply + (reset ? " reset" : " update"));
       table.Empty();
-      Row(kWmxIp, kWmxMac, "WMX-200");
+      FoundRow(kWmxIp, kWmxMac, "WMX-200").AppendTo(table);
       editor.HostName = "press-40";
       if (reset) {
         prompt.Answers.assign(1, true);
