@@ -74,6 +74,12 @@ helper=/usr/libexec/trelvix/trelvix-arp
 getcap "$helper"
 getcap "$helper" | grep -q 'cap_net_admin[=+]ep' || fail "$helper lacks cap_net_admin+ep"
 [ ! -e /usr/bin/trelvix-arp ] || fail "the helper must not be in /usr/bin"
+# Only the group may run it: a user outside it gets no ARP entries of its own.
+[ "$(stat -c '%U:%G %a' "$helper")" = "root:trelvix 750" ] ||
+  fail "$helper is $(stat -c '%U:%G %a' "$helper"), not root:trelvix 750"
+if runuser -u nobody -- "$helper" flush 1 2>/dev/null; then
+  fail "a user outside the group trelvix could run $helper"
+fi
 
 echo "== installed: desktop entry, icon, metainfo =="
 desktop=/usr/share/applications/org.trelvix.Trelvix.desktop
