@@ -73,11 +73,12 @@ class TMainFrm : public QMainWindow,
   explicit TMainFrm(TMainFrmSeams seams, QWidget* parent = nullptr);
   ~TMainFrm() override;
 
-  // State and parts other code (and tests) reach.
  private:
+  // Declared first: the state and table below are its own.
   core::TProgramCore FCore;
 
  public:
+  // State and parts other code (and tests) reach.
   program::TMainState& State = FCore.State();
   devices::TDeviceTable& MD_XPort = FCore.Table();
   net::TUDPServer UDPServer1;
