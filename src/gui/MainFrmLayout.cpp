@@ -130,12 +130,12 @@ void TMainFrm::BuildLayout() {
   CopyRow1->setShortcutContext(Qt::WidgetShortcut);
   QObject::connect(CopyRow1, &QAction::triggered, this, [this] { CopyRow1Click(); });
   DG_DeviceList->addAction(CopyRow1);
-  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-    QObject::connect(FFilter.get(), signal, this, [this] { UpdateRowCommands(); });
-  }
-  for (auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged}) {
-    QObject::connect(FFilter.get(), signal, this, [this] { UpdateRowCommands(); });
-  }
+  // The commands that act on a row follow what the filter leaves in view.
+  const auto rowsShown = [this] { UpdateRowCommands(); };
+  QObject::connect(FFilter.get(), &QAbstractItemModel::rowsInserted, this, rowsShown);
+  QObject::connect(FFilter.get(), &QAbstractItemModel::rowsRemoved, this, rowsShown);
+  QObject::connect(FFilter.get(), &QAbstractItemModel::modelReset, this, rowsShown);
+  QObject::connect(FFilter.get(), &QAbstractItemModel::layoutChanged, this, rowsShown);
   column->addWidget(DG_DeviceList, 1);
 
   Editor = new gui::TParameterEditor(MD_XPort, State, *FSeams.Prompt, central);
