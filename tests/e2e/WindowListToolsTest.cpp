@@ -23,6 +23,7 @@
 
 #include "e2e/SimControllers.h"
 #include "e2e/WindowOnSegment.h"
+#include "gui/IpAddressEdit.h"
 #include "gui/MainFrm.h"
 #include "gui/ParameterEditor.h"
 #include "support/CliProcess.h"
@@ -100,8 +101,9 @@ TEST(WindowListTools, ExportWritesTheListInTheChosenFileTypeAsTheCommandLineWrit
       EXPECT_EQ(rows[1]["DHCP"], false);
     }
     // The same controllers listed by the command line in the same segment: the same bytes.
-    const TCliRun cli = RunCli(
-        TRELVIX_CLI_PATH, TCliCall{segment->PcNamespace(), {"search", "--format", c.CliFormat}});
+    const TCliRun cli =
+        RunCli(TRELVIX_CLI_PATH,
+               TCliCall{segment->PcNamespace(), {"search", "--format", c.CliFormat}, "", ""});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     EXPECT_EQ(written, cli.Out);
   }
