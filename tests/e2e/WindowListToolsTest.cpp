@@ -74,6 +74,7 @@ TEST(WindowListTools, ExportWritesTheListInTheChosenFileTypeAsTheCommandLineWrit
     const char* Name;
     const char* CliFormat;
   };
+  std::vector<std::pair<std::string, std::string>> exported;  // format, file
   for (const TCase& c : {TCase{gui::kCsvFileType, "list.csv", "csv"},
                          TCase{gui::kJsonFileType, "list.json", "json"}}) {
     SCOPED_TRACE(c.Name);
@@ -100,17 +101,23 @@ TEST(WindowListTools, ExportWritesTheListInTheChosenFileTypeAsTheCommandLineWrit
       EXPECT_EQ(rows[1]["Hostname"], "press-40");
       EXPECT_EQ(rows[1]["DHCP"], false);
     }
-    // The same controllers listed by the command line in the same segment: the same bytes.
-    const TCliRun cli =
-        RunCli(TRELVIX_CLI_PATH,
-               TCliCall{segment->PcNamespace(), {"search", "--format", c.CliFormat}, "", ""});
+    exported.push_back({c.CliFormat, written});
+  }
+  EXPECT_EQ(app.SaveDialog.Asked, 2);
+  EXPECT_TRUE(app.Boxes.Seen.empty()) << app.Boxes.Texts().front();
+
+  // The same controllers listed by the command line in the same segment give the same
+  // bytes; it needs the port the window holds.
+  app.Close();
+  for (const auto& [format, written] : exported) {
+    SCOPED_TRACE(format);
+    const TCliRun cli = RunCli(
+        TRELVIX_CLI_PATH, TCliCall{segment->PcNamespace(), {"search", "--format", format}, "", ""});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     EXPECT_EQ(written, cli.Out);
   }
-  EXPECT_EQ(app.SaveDialog.Asked, 2);
   // The window's search at start and one by each command line run.
   EXPECT_EQ(Requests(*segment, "readcfg").size(), 3u);
-  EXPECT_TRUE(app.Boxes.Seen.empty()) << app.Boxes.Texts().front();
 }
 
 TEST(WindowListTools, ACancelledExportWritesNothingAndAnUnwritableFileIsReported) {
