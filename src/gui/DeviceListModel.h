@@ -27,6 +27,10 @@ class TDeviceListModel final : public QAbstractTableModel, private devices::TDev
   // Horizontal: the column title, in a bold font.
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
+  // The row as the view knows it; valid until the model next tells of a change.
+  const devices::TDeviceRow& RowAt(int row) const {
+    return *FRows.at(static_cast<std::size_t>(row));
+  }
 
  private:
   void AfterInsert(std::size_t row) override;

@@ -20,11 +20,13 @@
 #include "devices/HelperArpCache.h"
 #include "devices/TcpPortOneConnector.h"
 #include "gui/AdapterAuswahlDlg.h"
+#include "gui/DeviceFilterModel.h"
 #include "gui/DeviceListModel.h"
 #include "gui/FindMacDlg.h"
 #include "gui/GradientProgressBar.h"
 #include "gui/GridColumnWidths.h"
 #include "gui/ParameterEditor.h"
+#include "gui/SaveFileDialog.h"
 #include "gui/SplashFrm.h"
 #include "gui/WindowOnScreen.h"
 #include "program/DatagramSender.h"
@@ -53,7 +55,12 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
   }
   FFindMacDlg = std::make_unique<gui::TFindMacDlg>(FAdapterDlg->Result, *FSeams.Arp,
                                                    *FSeams.Connector, *FSeams.Prompt, this);
+  if (!FSeams.SaveDialog) {
+    FOwnSaveDialog = std::make_unique<TQtSaveFileDialog>();
+    FSeams.SaveDialog = FOwnSaveDialog.get();
+  }
   FModel = std::make_unique<gui::TDeviceListModel>(MD_XPort);
+  FFilter = std::make_unique<gui::TDeviceFilterModel>(*FModel);
   BuildLayout();
   BuildMenus();
   MD_XPort.AddObserver(this);
@@ -167,6 +174,7 @@ void TMainFrm::BT_SearchAllClick() {
 }
 
 void TMainFrm::FactoryDefaults1Click() {
+  if (FilterHidesAll()) return;
   devices::FactoryDefaults1Click(MD_XPort, State, *FSeams.Prompt);
 }
 

@@ -17,6 +17,7 @@
 #include "program/ShellView.h"
 #include "xport/SetupRecordFiles.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -43,16 +44,20 @@ namespace trelvix::gui {
 
 class TAdapterAuswahlDlg;
 class TDesktopOpener;
+class TDeviceFilterModel;
 class TDeviceListModel;
 class TFindMacDlg;
 class TGradientProgressBar;
 class TParameterEditor;
+class TSaveFileDialog;
 
 // What the window works with but does not make itself, so tests can hand in their own.
 struct TMainFrmSeams {
   program::TAdapterLister* Adapters = nullptr;
   program::TPrompt* Prompt = nullptr;
   TDesktopOpener* Opener = nullptr;
+  // None: a QFileDialog.
+  TSaveFileDialog* SaveDialog = nullptr;
   // None: trelvix-arp beside the program, and a TCP connect to port 1.
   arp::TArpCache* Arp = nullptr;
   devices::TPortOneConnector* Connector = nullptr;
@@ -96,6 +101,14 @@ class TMainFrm : public QMainWindow,
   void Manual1Click();
   void WEBSetup1Click();
   void StatusBar1Click();
+  void ExportDeviceList1Click();
+  void CopyRow1Click();
+  // The grid shows the rows where any column contains the text, without regard to case.
+  void SetFilterText(const std::string& text);
+  // Rows the filter leaves in view.
+  int VisibleRows() const;
+  // Rows are listed but the filter shows none of them.
+  bool FilterHidesAll() const;
   void Timer1Timer();
   void DispatchDatagram(net::TDatagram datagram, const std::string& sender);
   std::string StatusText() const;
@@ -120,6 +133,10 @@ class TMainFrm : public QMainWindow,
   void UDPServer1DataReceived();
   void ShowReceiveError(const std::string& text);
   void SyncSelectionFromTable();
+  // Commands act on the selected visible row: when the filter hides the current row,
+  // the first visible row becomes current (once idle, so no sequence loses its row).
+  void KeepCurrentRowVisible();
+  void UpdateRowCommands();
   // The grid's selection follows the table's current row.
   void AfterScroll() override { SyncSelectionFromTable(); }
 
@@ -138,6 +155,8 @@ class TMainFrm : public QMainWindow,
   xport::TDataFolderRecordFiles FRecordFiles;
   std::unique_ptr<program::TDatagramSender> FSender;
   std::unique_ptr<TDeviceListModel> FModel;
+  std::unique_ptr<TDeviceFilterModel> FFilter;
+  std::unique_ptr<TSaveFileDialog> FOwnSaveDialog;
   std::unique_ptr<TAdapterAuswahlDlg> FAdapterDlg;
   std::unique_ptr<arp::TArpCache> FOwnArp;
   std::unique_ptr<devices::TPortOneConnector> FOwnConnector;
@@ -147,13 +166,17 @@ class TMainFrm : public QMainWindow,
   bool FTerminated = false;
   bool FBusyCursor = false;
   bool FReceiveErrorShown = false;
+  // What the driver last asked of Apply; no visible row overrides it.
+  bool FApplyWanted = false;
 
  public:
   // Controls, named as the program knows them.
   QLineEdit* ED_Network = nullptr;
   QPushButton* BT_SearchAll = nullptr;
   QPushButton* BT_Apply = nullptr;
+  QLineEdit* ED_Filter = nullptr;
   QTableView* DG_DeviceList = nullptr;
+  QAction* CopyRow1 = nullptr;
   QWidget* EditorPanel = nullptr;
   TParameterEditor* Editor = nullptr;
   TGradientProgressBar* JvProgressBar1 = nullptr;

@@ -1,16 +1,20 @@
 // The main window's small commands and the controls the driver keeps in
 // line with the busy or idle state.
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTableView>
 
+#include "devices/DeviceListText.h"
 #include "gui/DesktopOpener.h"
 #include "gui/FindMacDlg.h"
 #include "gui/GradientProgressBar.h"
 #include "gui/MainFrm.h"
+#include "gui/SaveFileDialog.h"
 #include "program/InstallLayout.h"
 #include "program/Prompt.h"
 
@@ -43,7 +47,7 @@ void TMainFrm::Manual1Click() {
 }
 
 void TMainFrm::WEBSetup1Click() {
-  if (MD_XPort.RecordCount() == 0) return;
+  if (MD_XPort.RecordCount() == 0 || FilterHidesAll()) return;
   std::string address = MD_XPort.AsString(devices::TField::IpAdr);
   if (!address.empty()) FSeams.Opener->OpenUrl("http://" + address);
 }
@@ -54,6 +58,31 @@ void TMainFrm::FindMACAddress1Click() {
     if (!mac.empty() && devices::IsXPortDevice(MD_XPort)) FFindMacDlg->SetMacText(mac);
   }
   if (FFindMacDlg->exec() == QDialog::Accepted) BT_SearchAllClick();
+}
+
+void TMainFrm::ExportDeviceList1Click() {
+  const std::optional<TSaveChoice> choice = FSeams.SaveDialog->AskSavePath(this);
+  if (!choice) return;
+  // The whole table, whatever the filter hides: the file is the list the search found.
+  const std::string text = choice->FileType == kJsonFileType ? devices::DeviceListJson(MD_XPort)
+                                                             : devices::DeviceListCsv(MD_XPort);
+  QSaveFile file(QString::fromStdString(choice->Path));
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.write(text.data(), static_cast<qint64>(text.size())) ==
+                           static_cast<qint64>(text.size()) &&
+                       file.commit();
+  if (!written) {
+    FSeams.Prompt->Message("The device list could not be written to " + choice->Path + ": " +
+                           file.errorString().toStdString());
+    return;
+  }
+  SetStatusText(std::to_string(MD_XPort.RecordCount()) + " devices exported to " + choice->Path);
+}
+
+void TMainFrm::CopyRow1Click() {
+  if (MD_XPort.RecordCount() == 0 || FilterHidesAll()) return;
+  const std::string text = devices::DeviceRowTabbed(MD_XPort.Row(MD_XPort.RecNo() - 1));
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void TMainFrm::StatusBar1Click() {
@@ -93,7 +122,8 @@ void TMainFrm::SetMenusEnabled(bool enabled) {
 }
 
 void TMainFrm::SetApplyEnabled(bool enabled) {
-  BT_Apply->setEnabled(enabled);
+  FApplyWanted = enabled;
+  BT_Apply->setEnabled(enabled && !FilterHidesAll());
 }
 
 void TMainFrm::SetSearchEnabled(bool enabled) {

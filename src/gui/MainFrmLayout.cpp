@@ -1,4 +1,5 @@
 // The main window's controls and menus, placed as the technician knows them.
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "gui/DeviceFilterModel.h"
 #include "gui/DeviceListModel.h"
 #include "gui/GradientProgressBar.h"
 #include "gui/MainFrm.h"
@@ -61,11 +63,37 @@ void TMainFrm::BuildLayout() {
   topRow->addWidget(ED_Network);
   topRow->addWidget(BT_SearchAll);
   topRow->addStretch();
+  auto* filterLabel = new QLabel("&Filter:", top);
+  filterLabel->setObjectName("LB_Filter");
+  ED_Filter = new QLineEdit(top);
+  ED_Filter->setObjectName("ED_Filter");
+  ED_Filter->setFixedWidth(200);
+  ED_Filter->setClearButtonEnabled(true);
+  ED_Filter->setPlaceholderText("Ctrl+F");
+  ED_Filter->setToolTip("Show only the rows that contain this text");
+  filterLabel->setBuddy(ED_Filter);
+  QObject::connect(ED_Filter, &QLineEdit::textChanged, this,
+                   [this](const QString& text) { SetFilterText(text.toStdString()); });
+  auto* clearFilter = new QAction(ED_Filter);
+  clearFilter->setShortcut(Qt::Key_Escape);
+  clearFilter->setShortcutContext(Qt::WidgetShortcut);
+  QObject::connect(clearFilter, &QAction::triggered, ED_Filter, &QLineEdit::clear);
+  ED_Filter->addAction(clearFilter);
+  auto* findFilter = new QAction(this);
+  findFilter->setShortcut(QKeySequence::Find);
+  findFilter->setShortcutContext(Qt::WindowShortcut);
+  QObject::connect(findFilter, &QAction::triggered, this, [this] {
+    ED_Filter->setFocus(Qt::ShortcutFocusReason);
+    ED_Filter->selectAll();
+  });
+  addAction(findFilter);
+  topRow->addWidget(filterLabel);
+  topRow->addWidget(ED_Filter);
   column->addWidget(top);
 
   DG_DeviceList = new QTableView(central);
   DG_DeviceList->setObjectName("DG_DeviceList");
-  DG_DeviceList->setModel(FModel.get());
+  DG_DeviceList->setModel(FFilter.get());
   DG_DeviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DG_DeviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
   DG_DeviceList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -91,10 +119,23 @@ void TMainFrm::BuildLayout() {
   // AfterScroll then puts the cursor where the table says.
   QObject::connect(DG_DeviceList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [this](const QModelIndex& current) {
-                     if (MD_XPort.Notifying() || !current.isValid()) return;
-                     auto row = static_cast<std::size_t>(current.row());
+                     // A filter change while a sequence runs must not move its row.
+                     if (MD_XPort.Notifying() || State.Busy() || !current.isValid()) return;
+                     auto row = static_cast<std::size_t>(FFilter->mapToSource(current).row());
                      if (row + 1 != MD_XPort.RecNo()) MD_XPort.MoveTo(row);
                    });
+  CopyRow1 = new QAction("&Copy row", DG_DeviceList);
+  CopyRow1->setObjectName("CopyRow1");
+  CopyRow1->setShortcut(QKeySequence::Copy);
+  CopyRow1->setShortcutContext(Qt::WidgetShortcut);
+  QObject::connect(CopyRow1, &QAction::triggered, this, [this] { CopyRow1Click(); });
+  DG_DeviceList->addAction(CopyRow1);
+  // The commands that act on a row follow what the filter leaves in view.
+  const auto rowsShown = [this] { UpdateRowCommands(); };
+  QObject::connect(FFilter.get(), &QAbstractItemModel::rowsInserted, this, rowsShown);
+  QObject::connect(FFilter.get(), &QAbstractItemModel::rowsRemoved, this, rowsShown);
+  QObject::connect(FFilter.get(), &QAbstractItemModel::modelReset, this, rowsShown);
+  QObject::connect(FFilter.get(), &QAbstractItemModel::layoutChanged, this, rowsShown);
   column->addWidget(DG_DeviceList, 1);
 
   Editor = new gui::TParameterEditor(MD_XPort, State, *FSeams.Prompt, central);
@@ -126,6 +167,9 @@ void TMainFrm::BuildLayout() {
 void TMainFrm::BuildMenus() {
   MenuFile = menuBar()->addMenu("&File");
   MenuFile->setObjectName("File1");
+  MenuFile->addAction("&Export device list...", this, [this] { ExportDeviceList1Click(); })
+      ->setObjectName("ExportDeviceList1");
+  MenuFile->addSeparator();
   MenuFile->addAction("&Exit", this, [this] { Exit1Click(); })->setObjectName("Exit1");
   MenuSearch = menuBar()->addMenu("&Search");
   MenuSearch->setObjectName("Search1");
@@ -145,11 +189,60 @@ void TMainFrm::BuildMenus() {
 }
 
 void TMainFrm::SyncSelectionFromTable() {
-  if (MD_XPort.RecordCount() == 0) {
+  const QModelIndex shown =
+      MD_XPort.RecordCount() == 0
+          ? QModelIndex()
+          : FFilter->mapFromSource(FModel->index(static_cast<int>(MD_XPort.RecNo()) - 1, 0));
+  if (shown.isValid()) {
+    DG_DeviceList->selectRow(shown.row());
+    return;
+  }
+  DG_DeviceList->clearSelection();
+  // The table is telling of a change; it can be moved once it has done so.
+  if (FFilter->rowCount() > 0) {
+    QMetaObject::invokeMethod(
+        this, [this] { KeepCurrentRowVisible(); }, Qt::QueuedConnection);
+  }
+}
+
+void TMainFrm::KeepCurrentRowVisible() {
+  if (State.Busy() || MD_XPort.Notifying() || MD_XPort.RecordCount() == 0) return;
+  const QModelIndex current =
+      FFilter->mapFromSource(FModel->index(static_cast<int>(MD_XPort.RecNo()) - 1, 0));
+  if (current.isValid()) {
+    DG_DeviceList->selectRow(current.row());
+    return;
+  }
+  if (FFilter->rowCount() == 0) {
     DG_DeviceList->clearSelection();
     return;
   }
-  DG_DeviceList->selectRow(static_cast<int>(MD_XPort.RecNo()) - 1);
+  MD_XPort.MoveTo(static_cast<std::size_t>(FFilter->mapToSource(FFilter->index(0, 0)).row()));
+}
+
+void TMainFrm::SetFilterText(const std::string& text) {
+  FFilter->SetText(QString::fromStdString(text));
+  KeepCurrentRowVisible();
+  UpdateRowCommands();
+}
+
+int TMainFrm::VisibleRows() const {
+  return FFilter->rowCount();
+}
+
+bool TMainFrm::FilterHidesAll() const {
+  return MD_XPort.RecordCount() > 0 && FFilter->rowCount() == 0;
+}
+
+void TMainFrm::UpdateRowCommands() {
+  // An empty list leaves the commands as they always were; only a filter that hides
+  // every row takes them away, so none acts on a row the person cannot see.
+  const bool usable = !FilterHidesAll();
+  BT_Apply->setEnabled(FApplyWanted && usable);
+  CopyRow1->setEnabled(usable);
+  for (const char* name : {"WEBSetup1", "FactoryDefaults1"}) {
+    if (auto* action = findChild<QAction*>(name)) action->setEnabled(usable);
+  }
 }
 
 }  // namespace trelvix::gui

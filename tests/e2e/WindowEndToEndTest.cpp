@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "devices/DeviceColumns.h"
+#include "e2e/SimControllers.h"
 #include "e2e/WindowOnSegment.h"
 #include "gui/FindMacDlg.h"
 #include "gui/IpAddressEdit.h"
@@ -37,36 +38,6 @@ namespace {
 using devices::TDeviceColumn;
 using gui::TMainFrm;
 using V = std::vector<std::string>;
-
-std::string XPort(int host) {
-  const std::string h = std::to_string(host);
-  return R"({"family":"xport","ip":"{prefix}.)" + h + R"(","mac":"00-20-4A-00-00-)" + h +
-         R"(","type":"X5","version":"06.05","extVersion":"V6.5.0.1","dhcpIp":"{prefix}.77"})";
-}
-
-std::string Wmx(int host, const std::string& extra = "") {
-  const std::string h = std::to_string(host);
-  return R"({"family":"wmxos","ip":"{prefix}.)" + h + R"(","mac":"00-50-C2-00-00-)" + h +
-         R"(","config":{"ID":"WMX-200","VERS":"2.1.4","PORT":10001,"IPADDR":"{prefix}.)" + h +
-         R"(","MASK":"255.255.255.0","GATEWAY":"{prefix}.1","HOST":"0.0.0.0",)"
-         R"("HOSTNAME":"press-)" +
-         h + R"(","DHCP":0,"ETHPROT":0,"ADDR":")" + h + R"("})" + extra + "}";
-}
-
-// One controller namespace whose simulator plays all of them.
-std::vector<TControllerHost> Segment(const std::vector<std::string>& controllers) {
-  std::string list;
-  for (const auto& c : controllers) list += (list.empty() ? "" : ",") + c;
-  TControllerHost host;
-  host.SimConfig = R"({"controllers":[)" + list + "]}";
-  return {host};
-}
-
-V Hosts(const std::string& prefix, const std::vector<int>& hosts) {
-  V out;
-  for (int h : hosts) out.push_back(prefix + "." + std::to_string(h));
-  return out;
-}
 
 int Count(const std::vector<std::string>& datagrams, const std::string& head, std::size_t size) {
   int n = 0;

@@ -33,6 +33,7 @@ TWindowOnSegment::TWindowOnSegment(const TNetnsSegment& segment) : FSegment(segm
   seams.Adapters = &FLister;
   seams.Prompt = FPrompt.get();
   seams.Opener = &Opener;
+  seams.SaveDialog = &SaveDialog;
   seams.Arp = FArp.get();
   seams.Connector = FConnector.get();
   seams.ShowSplash = false;
@@ -101,6 +102,11 @@ void TWindowOnSegment::DoubleClickRow(int row) {
 void TWindowOnSegment::Key(QWidget* widget, int key) {
   widget->setFocus(Qt::OtherFocusReason);
   QTest::keyClick(widget, static_cast<Qt::Key>(key));
+}
+
+void TWindowOnSegment::Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+  widget->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(widget, static_cast<Qt::Key>(key), modifiers);
 }
 
 void TWindowOnSegment::TypeInto(QWidget* field, const std::string& text) {

@@ -4,13 +4,16 @@
 // Only the desktop opener records instead of starting a browser.
 #pragma once
 
+#include <QtCore/qnamespace.h>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e/BoxWatcher.h"
+#include "gui/SaveFileDialog.h"
 #include "support/NetnsSegment.h"
 #include "support/ShellSeams.h"
 
@@ -34,6 +37,17 @@ class TQtPrompt;
 
 namespace trelvix::testing {
 
+// The save dialog as the person answers it: the file and type they pick, or a cancel.
+class TAnsweredSaveDialog : public gui::TSaveFileDialog {
+ public:
+  std::optional<gui::TSaveChoice> Answer;
+  int Asked = 0;
+  std::optional<gui::TSaveChoice> AskSavePath(QWidget*) override {
+    ++Asked;
+    return Answer;
+  }
+};
+
 class TWindowOnSegment {
  public:
   // Starts the program in the segment's PC namespace; the window then picks the
@@ -44,6 +58,7 @@ class TWindowOnSegment {
   gui::TMainFrm& Window() { return *FWindow; }
   TBoxWatcher Boxes;
   TRecordingOpener Opener;
+  TAnsweredSaveDialog SaveDialog;
 
   // Every sequence has ended and the grid takes input again.
   bool Idle() const;
@@ -62,6 +77,7 @@ class TWindowOnSegment {
   void ClickRow(int row);
   void DoubleClickRow(int row);
   void Key(QWidget* widget, int key);
+  void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers);
   // Clicks into the field, selects what is there, types the text and leaves it with Tab.
   void TypeInto(QWidget* field, const std::string& text);
   // A moment between two acts, in which the window's ticks run.

@@ -1,0 +1,28 @@
+// The device table written out for a reader outside the program: CSV with the
+// grid's columns and titles, a JSON array of rows keyed by the table's field
+// names, and one row as tab-separated text for a spreadsheet. The window's
+// export and copy and trelvix-cli write the same bytes from here.
+#pragma once
+
+#include <string>
+
+#include "devices/DeviceTable.h"
+
+namespace trelvix::devices {
+
+// A column's cell as text; the DHCP check mark becomes `on` or `off`, nothing when unset.
+std::string CellText(const TDeviceRow& row, TField field, const char* on, const char* off);
+
+// Rows come out in the table's order.
+std::string DeviceListJson(const TDeviceTable& table);
+std::string DeviceListCsv(const TDeviceTable& table);
+
+// The column titles on one line and the row's cells on the next, separated by tabs.
+std::string DeviceRowTabbed(const TDeviceRow& row);
+
+// Controllers fill these texts; a control character must not break a line or a
+// column. XPort text bytes 0x80 to 0x9F are the C1 controls, which a terminal
+// may obey as well.
+std::string Printable(const std::string& text);
+
+}  // namespace trelvix::devices
