@@ -57,6 +57,21 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
+// A shared address adds what the row alone cannot say: who else answered from
+// it. Nothing is added to the list of a segment where nothing conflicts.
+constexpr const char* kOtherMacsTitle = "Other MAC addresses";
+constexpr const char* kOtherMacsName = "OtherMACs";
+
+std::vector<std::string> OtherMacs(const devices::TDeviceTable& table, const TDeviceRow& row) {
+  return table.Conflicts().OtherMacs(row.AsString(TField::IpAdr), row.AsString(TField::MACAddress));
+}
+
+std::string Joined(const std::vector<std::string>& macs) {
+  std::string text;
+  for (const std::string& mac : macs) text += (text.empty() ? "" : " ") + mac;
+  return text;
+}
+
 }  // namespace
 
 std::string FormatDeviceList(const devices::TDeviceTable& table, TOutputFormat format) {
@@ -94,6 +109,8 @@ std::string DeviceListJson(const devices::TDeviceTable& table) {
           break;
       }
     }
+    const std::vector<std::string> others = OtherMacs(table, row);
+    if (!others.empty()) object[kOtherMacsName] = others;
     rows.push_back(std::move(object));
   }
   // The table holds well-formed UTF-8; should anything else slip in, it is replaced, not fatal.
@@ -101,11 +118,13 @@ std::string DeviceListJson(const devices::TDeviceTable& table) {
 }
 
 std::string DeviceListCsv(const devices::TDeviceTable& table) {
+  const bool shared = table.Conflicts().ConflictCount() > 0;
   std::string out;
   for (int c = 0; c < devices::kDeviceColumnCount; ++c) {
     if (c > 0) out += ',';
     out += CsvField(std::string(devices::kDeviceColumns[static_cast<std::size_t>(c)].Title));
   }
+  if (shared) out += std::string(",") + kOtherMacsTitle;
   out += '\n';
   for (std::size_t i = 0; i < table.RecordCount(); ++i) {
     for (int c = 0; c < devices::kDeviceColumnCount; ++c) {
@@ -113,23 +132,32 @@ std::string DeviceListCsv(const devices::TDeviceTable& table) {
       const TField field = devices::kDeviceColumns[static_cast<std::size_t>(c)].Field;
       out += CsvField(CellText(table.Row(i), field, "true", "false"));
     }
+    if (shared) out += ',' + CsvField(Joined(OtherMacs(table, table.Row(i))));
     out += '\n';
   }
   return out;
 }
 
 std::string DeviceListTable(const devices::TDeviceTable& table) {
-  constexpr auto kColumns = static_cast<std::size_t>(devices::kDeviceColumnCount);
-  std::vector<std::array<std::string, kColumns>> lines(table.RecordCount() + 1);
-  for (std::size_t c = 0; c < kColumns; ++c) {
+  constexpr auto kGridColumns = static_cast<std::size_t>(devices::kDeviceColumnCount);
+  const std::size_t kColumns = kGridColumns + (table.Conflicts().ConflictCount() > 0 ? 1 : 0);
+  std::vector<std::vector<std::string>> lines(table.RecordCount() + 1,
+                                              std::vector<std::string>(kColumns));
+  for (std::size_t c = 0; c < kGridColumns; ++c) {
     lines[0][c] = devices::kDeviceColumns[c].Title;
     for (std::size_t i = 0; i < table.RecordCount(); ++i) {
       lines[i + 1][c] =
           Printable(CellText(table.Row(i), devices::kDeviceColumns[c].Field, "[x]", "[ ]"));
     }
   }
+  if (kColumns > kGridColumns) {
+    lines[0][kGridColumns] = kOtherMacsTitle;
+    for (std::size_t i = 0; i < table.RecordCount(); ++i) {
+      lines[i + 1][kGridColumns] = Joined(OtherMacs(table, table.Row(i)));
+    }
+  }
   // A terminal gives each character one place, however many bytes it takes.
-  std::array<std::size_t, kColumns> widths{};
+  std::vector<std::size_t> widths(kColumns);
   for (const auto& line : lines) {
     for (std::size_t c = 0; c < kColumns; ++c) {
       widths[c] = std::max(widths[c], devices::CharacterCount(line[c]));
