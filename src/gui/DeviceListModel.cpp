@@ -80,7 +80,10 @@ QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
       if (!marked) return {};
       return QBrush(Qt::white);
     case Qt::DecorationRole:
-      if (!marked) return {};
+      // Icons need a widget application; a model under a plain one shows the colour alone.
+      if (!marked || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return {};
+      }
       return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     case Qt::ToolTipRole:
       if (!shared) return {};

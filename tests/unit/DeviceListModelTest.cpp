@@ -263,7 +263,6 @@ TEST_F(DeviceListModelTest, MarksTheAddressCellOfASharedAddressAndNamesEveryHold
     SCOPED_TRACE(row);
     const QVariant background = Cell(row, devices::TDeviceColumn::IpAdr, Qt::BackgroundRole);
     ASSERT_EQ(background.isValid(), marked);
-    EXPECT_EQ(Cell(row, devices::TDeviceColumn::IpAdr, Qt::DecorationRole).isValid(), marked);
     if (marked) {
       const QColor colour = background.value<QBrush>().color();
       for (const QColor state : {QColor(0, 128, 0), QColor(255, 140, 0), QColor(255, 0, 0)}) {
