@@ -23,17 +23,25 @@ std::string FormatDeviceList(const devices::TDeviceTable& table, TOutputFormat f
 }
 
 std::string DeviceListTable(const devices::TDeviceTable& table) {
-  constexpr auto kColumns = static_cast<std::size_t>(devices::kDeviceColumnCount);
-  std::vector<std::array<std::string, kColumns>> lines(table.RecordCount() + 1);
-  for (std::size_t c = 0; c < kColumns; ++c) {
+  constexpr auto kGridColumns = static_cast<std::size_t>(devices::kDeviceColumnCount);
+  const std::size_t kColumns = kGridColumns + (table.Conflicts().ConflictCount() > 0 ? 1 : 0);
+  std::vector<std::vector<std::string>> lines(table.RecordCount() + 1,
+                                              std::vector<std::string>(kColumns));
+  for (std::size_t c = 0; c < kGridColumns; ++c) {
     lines[0][c] = devices::kDeviceColumns[c].Title;
     for (std::size_t i = 0; i < table.RecordCount(); ++i) {
       lines[i + 1][c] = devices::Printable(
           devices::CellText(table.Row(i), devices::kDeviceColumns[c].Field, "[x]", "[ ]"));
     }
   }
+  if (kColumns > kGridColumns) {
+    lines[0][kGridColumns] = devices::kOtherMacsTitle;
+    for (std::size_t i = 0; i < table.RecordCount(); ++i) {
+      lines[i + 1][kGridColumns] = devices::JoinedMacs(devices::OtherMacs(table, table.Row(i)));
+    }
+  }
   // A terminal gives each character one place, however many bytes it takes.
-  std::array<std::size_t, kColumns> widths{};
+  std::vector<std::size_t> widths(kColumns);
   for (const auto& line : lines) {
     for (std::size_t c = 0; c < kColumns; ++c) {
       widths[c] = std::max(widths[c], devices::CharacterCount(line[c]));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "devices/ConflictGuard.h"
 #include "devices/HostNameRule.h"
 
 namespace trelvix::devices {
@@ -27,6 +28,13 @@ std::string ConfirmText(const TDeviceTable& table) {
          table.AsString(TField::MACAddress) + ")";
 }
 
+// False when the user would rather not give the controller an address that
+// another listed controller answers from.
+bool AddressFree(const TEditorValues& editor, const TDeviceTable& table, program::TPrompt& prompt) {
+  const auto question = AddressTakenQuestion(editor, table);
+  return !question || prompt.Confirm(*question);
+}
+
 void Start(program::TMainState& state, int& zustand) {
   state.WriteOutcome = program::TWriteOutcome::Running;
   zustand = 1;
@@ -37,6 +45,10 @@ void Start(program::TMainState& state, int& zustand) {
 void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, program::TMainState& state,
                    program::TPrompt& prompt, const std::function<void()>& clearStatus) {
   clearStatus();
+  if (const auto refusal = ConflictRefusal(table)) {
+    prompt.Message(*refusal);
+    return;
+  }
   if ((IsZero(editor, TAddressField::NetMask) || IsZero(editor, TAddressField::IpAdr)) &&
       !editor.DhcpChecked()) {
     prompt.Message(kApplyZeroAddress);
@@ -55,6 +67,7 @@ void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, program::TM
       prompt.Message(kApplyUnreachable);
       return;
     }
+    if (!AddressFree(editor, table, prompt)) return;
     if (prompt.Confirm(ConfirmText(table))) Start(state, state.UpdateZustand);
     return;
   }
@@ -69,6 +82,7 @@ void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, program::TM
       editor.SetHostNameText("wm-" + Lower(mac));
     }
   }
+  if (!AddressFree(editor, table, prompt)) return;
   if (prompt.Confirm(ConfirmText(table))) Start(state, state.BCUpdateZustand);
 }
 

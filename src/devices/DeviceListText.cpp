@@ -38,6 +38,8 @@ std::string_view ColumnTitle(int column) {
   return kDeviceColumns[static_cast<std::size_t>(column)].Title;
 }
 
+constexpr const char* kOtherMacsName = "OtherMACs";
+
 }  // namespace
 
 std::string CellText(const TDeviceRow& row, TField field, const char* on, const char* off) {
@@ -82,24 +84,39 @@ std::string DeviceListJson(const TDeviceTable& table) {
           break;
       }
     }
+    const std::vector<std::string> others = OtherMacs(table, row);
+    if (!others.empty()) object[kOtherMacsName] = others;
     rows.push_back(std::move(object));
   }
   // The table holds well-formed UTF-8; should anything else slip in, it is replaced, not fatal.
   return rows.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+std::vector<std::string> OtherMacs(const TDeviceTable& table, const TDeviceRow& row) {
+  return table.Conflicts().OtherMacs(row.AsString(TField::IpAdr), row.AsString(TField::MACAddress));
+}
+
+std::string JoinedMacs(const std::vector<std::string>& macs) {
+  std::string text;
+  for (const std::string& mac : macs) text += (text.empty() ? "" : " ") + mac;
+  return text;
+}
+
 std::string DeviceListCsv(const TDeviceTable& table) {
+  const bool shared = table.Conflicts().ConflictCount() > 0;
   std::string out;
   for (int c = 0; c < kDeviceColumnCount; ++c) {
     if (c > 0) out += ',';
     out += CsvField(std::string(ColumnTitle(c)));
   }
+  if (shared) out += std::string(",") + kOtherMacsTitle;
   out += '\n';
   for (std::size_t i = 0; i < table.RecordCount(); ++i) {
     for (int c = 0; c < kDeviceColumnCount; ++c) {
       if (c > 0) out += ',';
       out += CsvField(CellText(table.Row(i), ColumnField(c), "true", "false"));
     }
+    if (shared) out += ',' + CsvField(JoinedMacs(OtherMacs(table, table.Row(i))));
     out += '\n';
   }
   return out;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "devices/DeviceTable.h"
 
@@ -13,7 +14,15 @@ namespace trelvix::devices {
 // A column's cell as text; the DHCP check mark becomes `on` or `off`, nothing when unset.
 std::string CellText(const TDeviceRow& row, TField field, const char* on, const char* off);
 
-// Rows come out in the table's order.
+// A search that heard more than one device at an address adds, to the rows
+// there, the other MAC addresses: what the row alone cannot say. A segment
+// where nothing conflicts gives the list exactly as before.
+inline constexpr const char* kOtherMacsTitle = "Other MAC addresses";
+std::vector<std::string> OtherMacs(const TDeviceTable& table, const TDeviceRow& row);
+std::string JoinedMacs(const std::vector<std::string>& macs);
+
+// Rows come out in the table's order; JSON names the others in "OtherMACs",
+// CSV in a last column.
 std::string DeviceListJson(const TDeviceTable& table);
 std::string DeviceListCsv(const TDeviceTable& table);
 

@@ -110,6 +110,7 @@ void TDeviceTable::Empty() {
   const auto gone = std::move(FRows);
   FRows.clear();
   FIndex.clear();
+  FConflicts.Clear();
   FCurrent = 0;
   FEof = true;
   Notify(&TDeviceTableObserver::AfterReset);

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "devices/AddressConflicts.h"
+
 namespace trelvix::devices {
 
 enum class TField : int {
@@ -130,11 +132,11 @@ class TDeviceTable {
   void AddObserver(TDeviceTableObserver* observer);
   void RemoveObserver(TDeviceTableObserver* observer);
 
-  // Events: Empty -> AfterReset, AfterScroll. Append -> AfterInsert, AfterScroll.
-  // Post -> AfterPost. Delete -> BeforeDelete, AfterDelete, AfterScroll; afterwards the
-  // next row is current, or the new last row when the last one went. First -> AfterScroll.
-  // Next, Locate, MoveTo -> AfterScroll when the current row changed. Sort -> AfterReset,
-  // AfterScroll. Field writes send nothing: a writer posts when it is done.
+  // Empty also forgets the address record. Events: Empty -> AfterReset, AfterScroll. Append ->
+  // AfterInsert, AfterScroll. Post -> AfterPost. Delete -> BeforeDelete, AfterDelete, AfterScroll;
+  // afterwards the next row is current, or the new last row when the last one went. First ->
+  // AfterScroll. Next, Locate, MoveTo -> AfterScroll when the current row changed. Sort ->
+  // AfterReset, AfterScroll. Field writes send nothing: a writer posts when it is done.
   void Empty();
   void Append();
   void Post();
@@ -154,6 +156,10 @@ class TDeviceTable {
   // True while observers are being told of a change. What a view does to itself in
   // answer (a grid moving its own cursor) is an echo of the table, not a user's choice.
   bool Notifying() const { return FNotifying > 0; }
+
+  // Who answered from which address since the table was last emptied.
+  TAddressConflicts& Conflicts() { return FConflicts; }
+  const TAddressConflicts& Conflicts() const { return FConflicts; }
 
   std::size_t RecordCount() const { return FRows.size(); }
   // 1-based position of the current row; 0 when the table is empty.
@@ -214,6 +220,7 @@ class TDeviceTable {
   TIndex FIndex;
   std::vector<TDeviceTableObserver*> FObservers;
   int FNotifying = 0;
+  TAddressConflicts FConflicts;
 };
 
 // The current row's Type names an XPort controller ("X" first, at most 3 characters).

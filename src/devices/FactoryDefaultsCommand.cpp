@@ -1,10 +1,16 @@
 #include "devices/FactoryDefaultsCommand.h"
 
+#include "devices/ConflictGuard.h"
+
 namespace trelvix::devices {
 
 void FactoryDefaults1Click(const TDeviceTable& table, program::TMainState& state,
                            program::TPrompt& prompt) {
   if (table.RecordCount() == 0 || table.AsString(TField::IpAdr).empty()) return;
+  if (const auto refusal = ConflictRefusal(table)) {
+    prompt.Message(*refusal);
+    return;
+  }
   if (IsXPortDevice(table)) {
     if (!prompt.ConfirmWarning(kXPortDefaultsQuestion)) return;
     state.XPortSetupPageIndex = 9;

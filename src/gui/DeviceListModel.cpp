@@ -1,8 +1,10 @@
 #include "gui/DeviceListModel.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QStyle>
 
 namespace trelvix::gui {
 
@@ -18,6 +20,17 @@ QVariant StateBackground(std::string_view state) {
 // The table keeps every text as UTF-8, whichever family the controller is of.
 QString Utf8Text(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Apart from every State colour, so a shared address is not read as a state.
+const QColor kConflictColour(128, 0, 128);
+
+QString ConflictTip(const devices::TAddressConflicts& conflicts, const std::string& address) {
+  QString tip = "IP address " + Utf8Text(address) + " is used by more than one device:";
+  for (const devices::TAddressHolder& h : conflicts.HoldersOf(address)) {
+    tip += "\n" + Utf8Text(devices::HolderText(h));
+  }
+  return tip;
 }
 
 }  // namespace
@@ -48,6 +61,9 @@ QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
   const devices::TDeviceRow& row = *FRows[static_cast<std::size_t>(index.row())];
   const devices::TField field =
       devices::kDeviceColumns[static_cast<std::size_t>(index.column())].Field;
+  const std::string address = row.AsString(devices::TField::IpAdr);
+  const bool shared = FTable.Conflicts().InConflict(address);
+  const bool marked = shared && field == devices::TField::IpAdr;
   switch (role) {
     case Qt::DisplayRole:
       // The flag is drawn as a check mark; a word beside it would say the same twice.
@@ -57,8 +73,21 @@ QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
       if (field != devices::TField::DHCP || row.IsNull(field)) return {};
       return static_cast<int>(row.AsBoolean(field) ? Qt::Checked : Qt::Unchecked);
     case Qt::BackgroundRole:
+      if (marked) return QBrush(kConflictColour);
       if (field != devices::TField::State) return {};
       return StateBackground(row.AsString(field));
+    case Qt::ForegroundRole:
+      if (!marked) return {};
+      return QBrush(Qt::white);
+    case Qt::DecorationRole:
+      // Icons need a widget application; a model under a plain one shows the colour alone.
+      if (!marked || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return {};
+      }
+      return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case Qt::ToolTipRole:
+      if (!shared) return {};
+      return ConflictTip(FTable.Conflicts(), address);
     default:
       return {};
   }

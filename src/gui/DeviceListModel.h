@@ -22,7 +22,10 @@ class TDeviceListModel final : public QAbstractTableModel, private devices::TDev
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   // DisplayRole: the field as text (none for DHCP); CheckStateRole: DHCP when set;
-  // BackgroundRole: State "Ok", "Unreachable" or "Error" as a QBrush.
+  // BackgroundRole: State "Ok", "Unreachable" or "Error" as a QBrush. A row whose
+  // address more than one device answered from has its address cell marked
+  // (DecorationRole, BackgroundRole, ForegroundRole) and, in every cell, a
+  // ToolTipRole naming every MAC address heard there.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   // Horizontal: the column title, in a bold font.
   QVariant headerData(int section, Qt::Orientation orientation,

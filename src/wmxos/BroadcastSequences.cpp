@@ -65,7 +65,7 @@ void TBroadcastSequences::BCSearchStep() {
 void TBroadcastSequences::EndSearch() {
   FState.BCSearchZustand = 0;
   FView.SetSearchEnabled(true);
-  FState.Shortfall.Tell(FView);
+  devices::TellSearchEnd(FView, FState.Shortfall, FTable.Conflicts());
 }
 
 void TBroadcastSequences::EndWaitWithoutReply(int& zustand) {
@@ -172,6 +172,7 @@ void TBroadcastSequences::AddRowFromJson(const TJson& value, bool isError,
 void TBroadcastSequences::AppendControllerRow(const std::string& controllerMac,
                                               const std::string& sender) {
   using devices::TField;
+  FTable.Conflicts().NoteController(sender, controllerMac, FAdapter.IpAdr, FAdapter.MACAddress);
   FTable.Append();
   FTable.SetString(TField::IpAdr, sender);
   FTable.SetInteger(TField::IpDword, devices::IpDwordOf(sender));

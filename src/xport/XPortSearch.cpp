@@ -124,11 +124,14 @@ void TXPortSearch::EndOfSearch() {
     FState.BCSearchZustand = 1;
   } else {
     FView.SetSearchEnabled(true);
-    FState.Shortfall.Tell(FView);
+    devices::TellSearchEnd(FView, FState.Shortfall, FTable.Conflicts());
   }
 }
 
 void TXPortSearch::DecodeDeviceQueryReply(net::TDatagram d, const std::string& sender) {
+  // Noted before the row test: a second controller at a listed address gets no
+  // row of its own, but must not go unseen.
+  FTable.Conflicts().NoteController(sender, MacText(d), FAdapter.IpAdr, FAdapter.MACAddress);
   if (FTable.Contains(sender)) return;
   FTable.Append();
   FTable.SetString(TField::IpAdr, sender);

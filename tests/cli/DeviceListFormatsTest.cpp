@@ -95,6 +95,30 @@ TEST_F(DeviceListFormats, TableAlignsTheColumnsOnePerLine) {
   EXPECT_EQ(FormatDeviceList(table, TOutputFormat::Csv), DeviceListCsv(table));
 }
 
+TEST_F(DeviceListFormats, ASharedAddressNamesTheOtherMacAddressesInEveryForm) {
+  table.Conflicts().NoteController("10.0.0.20", "00-20-4A-00-00-20", "10.0.0.1", "02-00");
+  table.Conflicts().NoteController("10.0.0.20", "00-20-4A-00-00-21", "10.0.0.1", "02-00");
+  table.Conflicts().NoteController("10.0.0.44", "00-50-C2-00-00-44", "10.0.0.1", "02-00");
+
+  const auto rows = nlohmann::json::parse(DeviceListJson(table));
+  EXPECT_EQ(rows[0]["OtherMACs"], nlohmann::json::array({"00-20-4A-00-00-21"}));
+  EXPECT_FALSE(rows[1].contains("OtherMACs")) << "a row whose address is its own";
+
+  const std::string csv = DeviceListCsv(table);
+  EXPECT_EQ(csv.substr(0, csv.find('\n')),
+            "IP address,State,Stored IP,DHCP,Netmask,Gateway,MAC address,Version,"
+            "Additional information,Type,Port,RemoteHost,Error message,Other MAC addresses");
+  EXPECT_NE(csv.find(",0.0.0.0,,00-20-4A-00-00-21\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\"Locked:\rpanel\",\n"), std::string::npos) << csv;
+
+  const std::string text = DeviceListTable(table);
+  const std::string head = text.substr(0, text.find('\n'));
+  EXPECT_EQ(head.substr(head.size() - 19), "Other MAC addresses");
+  const std::string first =
+      text.substr(head.size() + 1, text.find('\n', head.size() + 1) - head.size() - 1);
+  EXPECT_EQ(first.find("00-20-4A-00-00-21"), head.find("Other MAC addresses")) << text;
+}
+
 // The lines of a text, and the character (not byte) at which the last `part` begins in a line.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -238,6 +238,52 @@ TEST_F(DeviceListModelTest, StateColoursOnlyTheStateColumn) {
   }
 }
 
+TEST_F(DeviceListModelTest, MarksTheAddressCellOfASharedAddressAndNamesEveryHolder) {
+  Table.Conflicts().NoteController("10.0.0.5", "00-20-4A-00-00-05", "10.0.0.1",
+                                   "02-00-00-00-00-01");
+  Table.Conflicts().NoteController("10.0.0.5", "00-20-4A-00-00-07", "10.0.0.1",
+                                   "02-00-00-00-00-01");
+  Table.Conflicts().NoteController("10.0.0.1", "00-50-C2-00-00-01", "10.0.0.1",
+                                   "02-00-00-00-00-01");
+  Table.Conflicts().NoteController("10.0.0.9", "00-20-4A-00-00-09", "10.0.0.1",
+                                   "02-00-00-00-00-01");
+  Row().Ip("10.0.0.5").State("Ok").Mac("00-20-4A-00-00-05").AppendTo(Table);
+  Row().Ip("10.0.0.1").State("Ok").Mac("00-50-C2-00-00-01").AppendTo(Table);
+  Row().Ip("10.0.0.9").State("Ok").Mac("00-20-4A-00-00-09").AppendTo(Table);
+  const struct {
+    const char* tip;  // empty: the row is not marked
+  } cases[] = {
+      {"IP address 10.0.0.5 is used by more than one device:\n00-20-4A-00-00-05\n"
+       "00-20-4A-00-00-07"},
+      {"IP address 10.0.0.1 is used by more than one device:\n02-00-00-00-00-01 (this PC)\n"
+       "00-50-C2-00-00-01"},
+      {""}};
+  for (int row = 0; row < Model.rowCount(); ++row) {
+    const bool marked = *cases[row].tip != '\0';
+    SCOPED_TRACE(row);
+    const QVariant background = Cell(row, devices::TDeviceColumn::IpAdr, Qt::BackgroundRole);
+    ASSERT_EQ(background.isValid(), marked);
+    if (marked) {
+      const QColor colour = background.value<QBrush>().color();
+      for (const QColor state : {QColor(0, 128, 0), QColor(255, 140, 0), QColor(255, 0, 0)}) {
+        EXPECT_NE(colour, state) << "a shared address must not look like a State";
+      }
+      EXPECT_EQ(
+          Cell(row, devices::TDeviceColumn::State, Qt::BackgroundRole).value<QBrush>().color(),
+          QColor(0, 128, 0))
+          << "the State colour stays";
+    }
+    for (const auto column : {devices::TDeviceColumn::IpAdr, devices::TDeviceColumn::Version}) {
+      EXPECT_EQ(Cell(row, column, Qt::ToolTipRole).toString().toStdString(), cases[row].tip);
+    }
+    EXPECT_EQ(Cell(row, devices::TDeviceColumn::IpAdr).toString(),
+              QString::fromLatin1(row == 0   ? "10.0.0.5"
+                                  : row == 1 ? "10.0.0.1"
+                                             : "10.0.0.9"))
+        << "the address itself is shown as it was";
+  }
+}
+
 TEST_F(DeviceListModelTest, ShowsRowsThatWereThereAndLetsGoOfTheTable) {
   devices::TDeviceTable table;
   Row().Ip("10.0.0.1").AppendTo(table);

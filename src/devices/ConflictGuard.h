@@ -1,0 +1,24 @@
+// What Apply and Factory Defaults check before they touch a controller whose
+// address is shared: a write to such an address reaches whichever device
+// answers the PC's ARP request first, so the commands refuse and point to the
+// temporary IP assignment, which reaches one controller by its MAC address.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "devices/DeviceTable.h"
+#include "devices/EditorValues.h"
+
+namespace trelvix::devices {
+
+// The refusal for the current row, or nothing when its address is not in conflict.
+std::optional<std::string> ConflictRefusal(const TDeviceTable& table);
+
+// The confirmation to ask before the editor's static address is given to the
+// current row's controller while another listed controller answers from it;
+// nothing when DHCP is on, the address is the row's own, or no one else has it.
+std::optional<std::string> AddressTakenQuestion(const TEditorValues& editor,
+                                                const TDeviceTable& table);
+
+}  // namespace trelvix::devices
