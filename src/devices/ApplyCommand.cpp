@@ -45,7 +45,7 @@ void Start(program::TMainState& state, int& zustand) {
 void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, program::TMainState& state,
                    program::TPrompt& prompt, const std::function<void()>& clearStatus) {
   clearStatus();
-  if (const auto refusal = ConflictRefusal(table)) {
+  if (const auto refusal = ConflictRefusal(table, TGuardedCommand::Apply)) {
     prompt.Message(*refusal);
     return;
   }

@@ -14,14 +14,15 @@ std::string Joined(const std::vector<TAddressHolder>& holders) {
 
 }  // namespace
 
-std::optional<std::string> ConflictRefusal(const TDeviceTable& table) {
+std::optional<std::string> ConflictRefusal(const TDeviceTable& table, TGuardedCommand command) {
   const std::string address = table.AsString(TField::IpAdr);
   if (!table.Conflicts().InConflict(address)) return std::nullopt;
+  const char* outcome = command == TGuardedCommand::Apply ? "would get the new settings"
+                                                          : "would be reset to factory defaults";
   return "The IP address " + address + " is used by more than one device (MAC addresses: " +
-         Joined(table.Conflicts().HoldersOf(address)) +
-         "), so it is not known which device would get the settings. The settings are NOT "
-         "sent.\n\rPlease assign a temp. IP-Address by MAC address first (Search > Assign temp. "
-         "IP-Address).";
+         Joined(table.Conflicts().HoldersOf(address)) + "), so it is not known which of them " +
+         outcome + ". Nothing was sent.\n\rPlease assign a temp. IP-Address by MAC address " +
+         "first (Search > Assign temp. IP-Address).";
 }
 
 std::optional<std::string> AddressTakenQuestion(const TEditorValues& editor,

@@ -12,8 +12,11 @@
 
 namespace trelvix::devices {
 
+// What a refusal says would have reached an unknown one of the devices.
+enum class TGuardedCommand { Apply, FactoryDefaults };
+
 // The refusal for the current row, or nothing when its address is not in conflict.
-std::optional<std::string> ConflictRefusal(const TDeviceTable& table);
+std::optional<std::string> ConflictRefusal(const TDeviceTable& table, TGuardedCommand command);
 
 // The confirmation to ask before the editor's static address is given to the
 // current row's controller while another listed controller answers from it;

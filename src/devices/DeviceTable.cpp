@@ -117,8 +117,9 @@ void TDeviceTable::Empty() {
   Notify(&TDeviceTableObserver::AfterScroll);
 }
 
-void TDeviceTable::Append() {
+void TDeviceTable::Append(TRowSource source) {
   FRows.push_back(std::make_unique<TDeviceRow>());
+  FRows.back()->FSource = source;
   FCurrent = FRows.size() - 1;
   FEof = false;
   // The new row's IpAdr is null, which reads (and is found) as "".
@@ -150,12 +151,35 @@ void TDeviceTable::Delete() {
 bool TDeviceTable::Locate(std::string_view ipAdr) {
   const auto it = FIndex.find(ipAdr);
   if (it == FIndex.end()) return false;
-  const std::size_t found = it->second.front();
+  MoveToFound(it->second.front());
+  return true;
+}
+
+std::optional<std::size_t> TDeviceTable::Find(std::string_view ipAdr, TRowSource source) const {
+  const auto it = FIndex.find(ipAdr);
+  if (it == FIndex.end()) return std::nullopt;
+  for (std::size_t position : it->second) {
+    if (FRows[position]->FSource == source) return position;
+  }
+  return std::nullopt;
+}
+
+bool TDeviceTable::Locate(std::string_view ipAdr, TRowSource source) {
+  const auto found = Find(ipAdr, source);
+  if (!found) return false;
+  MoveToFound(*found);
+  return true;
+}
+
+bool TDeviceTable::Contains(std::string_view ipAdr, TRowSource source) const {
+  return Find(ipAdr, source).has_value();
+}
+
+void TDeviceTable::MoveToFound(std::size_t found) {
   const bool moved = found != FCurrent;
   FCurrent = found;
   FEof = false;
   if (moved) Notify(&TDeviceTableObserver::AfterScroll);
-  return true;
 }
 
 bool TDeviceTable::Contains(std::string_view ipAdr) const {

@@ -82,6 +82,11 @@ inline constexpr std::string_view kStateOk = "Ok";
 inline constexpr std::string_view kStateUnreachable = "Unreachable";
 inline constexpr std::string_view kStateError = "Error";
 
+// Which search added a row. An XPort search keeps one row per address among its
+// own rows; a WMX-OS controller at the same address has a row of its own, which
+// the XPort replies must neither hide behind nor write into.
+enum class TRowSource { XPortSearch, BroadcastSearch };
+
 // One row, readable by anyone who holds it; only the table writes it, so that its
 // IpAdr index cannot go stale. Null reads as "", 0 or false. Texts and numbers do not
 // mix: reading or writing a number as text bytes (or the reverse) throws
@@ -93,11 +98,13 @@ class TDeviceRow {
   std::int32_t AsInteger(TField field) const;
   bool AsBoolean(TField field) const { return AsInteger(field) != 0; }
   std::vector<std::uint8_t> AsBytes(TField field) const;
+  TRowSource Source() const { return FSource; }
 
  private:
   friend class TDeviceTable;
   using TValue = std::variant<std::monostate, std::int32_t, std::string>;
   std::array<TValue, kFieldCount> FValues;
+  TRowSource FSource = TRowSource::XPortSearch;
 };
 
 // Row positions are 0-based table order. From inside a notification an observer may
@@ -138,11 +145,14 @@ class TDeviceTable {
   // AfterScroll. Next, Locate, MoveTo -> AfterScroll when the current row changed. Sort ->
   // AfterReset, AfterScroll. Field writes send nothing: a writer posts when it is done.
   void Empty();
-  void Append();
+  void Append(TRowSource source = TRowSource::XPortSearch);
   void Post();
   void Delete();
+  // The first row at the address; with a source, the first row that search added there.
   bool Locate(std::string_view ipAdr);
+  bool Locate(std::string_view ipAdr, TRowSource source);
   bool Contains(std::string_view ipAdr) const;
+  bool Contains(std::string_view ipAdr, TRowSource source) const;
   void First();
   void Next();
   // Makes the row at a 0-based position current (the user picked it in the grid);
@@ -211,6 +221,8 @@ class TDeviceTable {
   TDeviceRow& CurrentForWrite(const char* operation);
   void Store(TField field, TDeviceRow::TValue value);
   void RebuildIndex();
+  std::optional<std::size_t> Find(std::string_view ipAdr, TRowSource source) const;
+  void MoveToFound(std::size_t position);
   template <typename... Args>
   void Notify(void (TDeviceTableObserver::*event)(Args...), Args... args);
 

@@ -7,7 +7,7 @@ namespace trelvix::devices {
 void FactoryDefaults1Click(const TDeviceTable& table, program::TMainState& state,
                            program::TPrompt& prompt) {
   if (table.RecordCount() == 0 || table.AsString(TField::IpAdr).empty()) return;
-  if (const auto refusal = ConflictRefusal(table)) {
+  if (const auto refusal = ConflictRefusal(table, TGuardedCommand::FactoryDefaults)) {
     prompt.Message(*refusal);
     return;
   }

@@ -173,7 +173,7 @@ void TBroadcastSequences::AppendControllerRow(const std::string& controllerMac,
                                               const std::string& sender) {
   using devices::TField;
   FTable.Conflicts().NoteController(sender, controllerMac, FAdapter.IpAdr, FAdapter.MACAddress);
-  FTable.Append();
+  FTable.Append(devices::TRowSource::BroadcastSearch);
   FTable.SetString(TField::IpAdr, sender);
   FTable.SetInteger(TField::IpDword, devices::IpDwordOf(sender));
   FTable.SetString(TField::MACAddress, controllerMac);

@@ -132,8 +132,8 @@ void TXPortSearch::DecodeDeviceQueryReply(net::TDatagram d, const std::string& s
   // Noted before the row test: a second controller at a listed address gets no
   // row of its own, but must not go unseen.
   FTable.Conflicts().NoteController(sender, MacText(d), FAdapter.IpAdr, FAdapter.MACAddress);
-  if (FTable.Contains(sender)) return;
-  FTable.Append();
+  if (FTable.Contains(sender, devices::TRowSource::XPortSearch)) return;
+  FTable.Append(devices::TRowSource::XPortSearch);
   FTable.SetString(TField::IpAdr, sender);
   FTable.SetInteger(TField::IpDword, devices::IpDwordOf(sender));
   FTable.SetString(TField::State,
@@ -146,13 +146,13 @@ void TXPortSearch::DecodeDeviceQueryReply(net::TDatagram d, const std::string& s
 }
 
 void TXPortSearch::DecodeExtVersionReply(net::TDatagram d, const std::string& sender) {
-  if (!FTable.Locate(sender)) return;
+  if (!FTable.Locate(sender, devices::TRowSource::XPortSearch)) return;
   FTable.SetString(TField::ExtVersion, ExtVersionText(d));
   FTable.Post();
 }
 
 void TXPortSearch::DecodeSetupRecordReply(net::TDatagram d, const std::string& sender) {
-  if (!FTable.Locate(sender)) return;
+  if (!FTable.Locate(sender, devices::TRowSource::XPortSearch)) return;
   auto record = d.subspan(4, kRecordZeroSize);
   const devices::TNetworkSettings v = DecodeSetupRecord(record);
   FTable.SetBytes(TField::Setup0, record);

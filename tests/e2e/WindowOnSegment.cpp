@@ -6,12 +6,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include "devices/HelperArpCache.h"
 #include "devices/TcpPortOneConnector.h"
@@ -83,6 +86,24 @@ int TWindowOnSegment::CurrentRow() const {
 
 std::string TWindowOnSegment::StatusLine() const {
   return FWindow->StatusBar1->text().toStdString();
+}
+
+std::string TWindowOnSegment::ToolTipAt(int row, int column) {
+  // A tip fades out; the one of the cell before must be gone first.
+  QToolTip::hideText();
+  PumpUntil([] { return !QToolTip::isVisible(); }, 2000);
+  QTableView* grid = FWindow->DG_DeviceList;
+  const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+  QHelpEvent hover(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(grid->viewport(), &hover);
+  return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+}
+
+QColor TWindowOnSegment::CellColour(int row, int column) const {
+  QTableView* grid = FWindow->DG_DeviceList;
+  const QRect cell = grid->visualRect(grid->model()->index(row, column));
+  const QImage shot = grid->viewport()->grab().toImage();
+  return shot.pixelColor(cell.right() - 3, cell.center().y());
 }
 
 void TWindowOnSegment::ClickRow(int row) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QtCore/qnamespace.h>
+#include <QColor>
 #include <QString>
 
 #include <memory>
@@ -72,6 +73,10 @@ class TWindowOnSegment {
   std::vector<std::string> Addresses() const;
   int CurrentRow() const;
   std::string StatusLine() const;
+  // The tip that shows when the pointer rests on a cell; empty when none does.
+  std::string ToolTipAt(int row, int column);
+  // The colour on screen at a cell's right end, where its text does not reach.
+  QColor CellColour(int row, int column) const;
 
   // What the person does.
   void ClickRow(int row);

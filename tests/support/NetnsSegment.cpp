@@ -134,6 +134,17 @@ std::string Dotted(std::uint32_t a) {
 
 }  // namespace
 
+bool TNetnsSegment::AcceptOwnAddressesFromTheWire() const {
+  for (const std::string& ns : FNamespaces) {
+    if (!Sh("ip netns exec " + ns +
+            " sysctl -qw net.ipv4.conf.all.accept_local=1 net.ipv4.conf.eth0.accept_local=1"
+            " net.ipv4.conf.all.rp_filter=0 net.ipv4.conf.eth0.rp_filter=0")) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string TNetnsSegment::Netmask() const {
   return Dotted(Mask(FPcPrefixLength));
 }

@@ -50,6 +50,10 @@ class TNetnsSegment {
   std::string ControllerAddress(int i) const;
   std::string BroadcastAddress() const;
   std::string Netmask() const;
+  // For a controller that holds the PC's own address: each end's kernel takes
+  // datagrams off the wire whose sender address is also its own, as an
+  // embedded stack and a PC that meet this fault do. False when it cannot.
+  bool AcceptOwnAddressesFromTheWire() const;
   // The first three octets of the PC's address, e.g. "10.77.3".
   const std::string& Prefix() const { return FPrefix; }
   // A subnet on the same wire that the PC is not in (for unreachable controllers).

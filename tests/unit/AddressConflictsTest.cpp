@@ -199,6 +199,7 @@ TEST_P(ConflictGuard, ApplyRefusesASharedAddressAndAsksBeforeTakingOne) {
     EXPECT_NE(prompt.Shown[0].find("00-20-4A-00-00-05, 00-20-4A-00-00-07"), std::string::npos)
         << prompt.Shown[0];
     EXPECT_NE(prompt.Shown[0].find("Assign temp. IP-Address"), std::string::npos);
+    EXPECT_EQ(prompt.Shown[0], ConflictRefusal(table, TGuardedCommand::Apply).value());
   }
   const bool asked = std::any_of(prompt.Shown.begin(), prompt.Shown.end(), [&](const auto& t) {
     return *c.AskedAbout != '\0' && t.find("already used by the controller " +
@@ -275,7 +276,7 @@ TEST_F(ConflictGuardDefaults, FactoryDefaultsRefuseASharedAddressOnly) {
   prompt.Answers.assign(1, true);
   FactoryDefaults1Click(table, state, prompt);
   ASSERT_EQ(prompt.Shown.size(), 1u);
-  EXPECT_EQ(prompt.Shown[0], ConflictRefusal(table).value());
+  EXPECT_EQ(prompt.Shown[0], ConflictRefusal(table, TGuardedCommand::FactoryDefaults).value());
   EXPECT_EQ(state.DefaultZustand, 0) << "nothing started";
 
   ASSERT_TRUE(table.Locate("192.168.1.8"));

@@ -114,6 +114,47 @@ TEST_F(Write, StaticAddressChangeWritesThenFindsTheControllerAtItsNewAddress) {
   EXPECT_TRUE(prompt.Shown.empty());
 }
 
+// The technician was asked and chose to give the XPort the address of a listed
+// WMX-OS controller: the XPort is read back into a row of its own, and the
+// WMX-OS controller's row keeps what that controller said.
+TEST_F(Write, ReadBackBesideAWmxOsRowAtTheNewAddressWritesOnlyTheXPortsOwnRow) {
+  table.Append(devices::TRowSource::BroadcastSearch);
+  table.SetString(TField::IpAdr, kNew);
+  table.SetString(TField::MACAddress, "00-50-C2-00-00-30");
+  table.SetString(TField::Type, "WMX-200");
+  table.SetString(TField::ExtVersion, "WMX-Addr.: 30");
+  table.SetString(TField::StoredIP, kNew);
+  table.Post();
+  ASSERT_TRUE(table.Locate(kOld));
+
+  state.UpdateZustand = 1;
+  Tick();
+  Deliver(net::TBytes{0, 0, 0, kRecordZeroAck}, kOld);
+  Tick(3);
+  Deliver(QueryReply(0x20), kNew);
+  Tick();
+  net::TBytes ext(33, 0);
+  ext[3] = kExtVersionReply;
+  ext[16] = 'V';
+  Deliver(ext, kNew);
+  Tick();
+  Deliver(FromHex("00 00 00 D0 C0 A8 01 28", 124), kNew);  // stored address 192.168.1.40
+  EXPECT_EQ(state.UpdateZustand, 0);
+
+  ASSERT_EQ(table.RecordCount(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(table.Row(i).AsString(TField::IpAdr), kNew);
+  const devices::TDeviceRow& wmx = table.Row(0);
+  const devices::TDeviceRow& xport = table.Row(1);
+  EXPECT_EQ(wmx.AsString(TField::MACAddress), "00-50-C2-00-00-30");
+  EXPECT_EQ(wmx.AsString(TField::ExtVersion), "WMX-Addr.: 30");
+  EXPECT_EQ(wmx.AsString(TField::StoredIP), kNew);
+  EXPECT_TRUE(wmx.IsNull(TField::Setup0));
+  EXPECT_EQ(xport.AsString(TField::MACAddress), kMac);
+  EXPECT_EQ(xport.AsString(TField::ExtVersion), "Ext. Version: V");
+  EXPECT_EQ(xport.AsString(TField::StoredIP), "192.168.1.40");
+  EXPECT_EQ(xport.Source(), devices::TRowSource::XPortSearch);
+}
+
 TEST_F(Write, SwitchingDhcpOnBroadcastsAndTakesOnlyTheWrittenMac) {
   editor.Dhcp = true;
   state.UpdateZustand = 1;

@@ -158,8 +158,10 @@ void TSimServer::ReceiveDatagrams() {
     }
     TEndpoint sender{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
     // Broadcast replies of our own controllers come back to us; they are no requests.
-    if (IsOwnAddress(sender.Ip)) continue;
-    OnDatagram(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + n), sender, to);
+    // A PC that holds one of our controllers' addresses is heard all the same.
+    std::vector<std::uint8_t> bytes(buffer.begin(), buffer.begin() + n);
+    if (IsOwnAddress(sender.Ip) && FEchoes.TakeEcho(bytes, TClock::now())) continue;
+    OnDatagram(bytes, sender, to);
   }
 }
 
@@ -234,6 +236,7 @@ void TSimServer::Send(const std::string& fromIp, TEndpoint to,
   info.ipi_ifindex = FIfIndex;  // also lets a controller outside the PC's subnet answer on-link
   info.ipi_spec_dst.s_addr = htonl(ParseIp(fromIp));
   std::memcpy(CMSG_DATA(c), &info, sizeof info);
+  FEchoes.Sent(bytes, TClock::now());
   if (::sendmsg(FUdp, &msg, 0) < 0) {
     std::fprintf(stderr, "trelvix-sim: send from %s to %s: %s\n", fromIp.c_str(),
                  IpText(to.Ip).c_str(), std::strerror(errno));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sim/AddressControl.h"
+#include "sim/OwnEchoes.h"
 #include "sim/SimConfig.h"
 #include "sim/SimDevice.h"
 
@@ -72,6 +73,7 @@ class TSimServer {
   std::vector<TClock::time_point> FWmxDeafUntil;
   // Controller address (host order) -> how many controllers use it.
   std::map<std::uint32_t, int> FOwnAddresses;
+  TOwnEchoes FEchoes;
   // Addresses this process put on the interface, with their prefix.
   std::map<std::uint32_t, int> FPrefixOnInterface;
   std::unique_ptr<TAddressControl> FAddresses;
