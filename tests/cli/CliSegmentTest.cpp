@@ -228,6 +228,91 @@ TEST(CliSet, CancelledConfirmationSendsNothing) {
   EXPECT_TRUE(RecordZeroWrites(*segment).empty());
 }
 
+// Two XPort controllers at .50, the second in a namespace of its own, and a
+// WMX-OS controller at .60 beside the first XPort at .20.
+std::vector<TControllerHost> SharedAddressSegment() {
+  auto hosts = Controllers(
+      {kXPort20, R"({"family":"xport","ip":"{prefix}.50","mac":"00-20-4A-00-00-50","type":"X5"})",
+       kWmx40, R"({"family":"wmxos","ip":"{prefix}.60","mac":"00-50-C2-00-00-60"})"});
+  hosts.push_back(Controllers(
+      {R"({"family":"xport","ip":"{prefix}.50","mac":"00-20-4A-00-00-51","type":"X5"})"})[0]);
+  return hosts;
+}
+
+TEST(CliConflict, ASearchNamesTheOtherMacAddressesInEveryFormAndExitsZero) {
+  auto hosts = SharedAddressSegment();
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+
+  const TCliRun json = Cli(*segment, {"search", "--format", "json"});
+  ASSERT_EQ(json.ExitCode, 0) << json.Err;
+  EXPECT_NE(json.Err.find("Address conflict: 1 IP address is used by more than one device."),
+            std::string::npos)
+      << json.Err;
+  const auto rows = nlohmann::json::parse(json.Out);
+  ASSERT_EQ(rows.size(), 4u) << json.Out;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row["IpAdr"].get<std::string>());
+    if (row["IpAdr"] != p + "50") {
+      EXPECT_FALSE(row.contains("OtherMACs"));
+      continue;
+    }
+    const std::string other =
+        row["MACAddress"] == "00-20-4A-00-00-50" ? "00-20-4A-00-00-51" : "00-20-4A-00-00-50";
+    EXPECT_EQ(row["OtherMACs"], nlohmann::json::array({other}));
+  }
+
+  for (const char* format : {"csv", "table"}) {
+    SCOPED_TRACE(format);
+    const TCliRun run = Cli(*segment, {"search", "--format", format});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string header = run.Out.substr(0, run.Out.find('\n'));
+    EXPECT_NE(header.find("Other MAC addresses"), std::string::npos) << header;
+    const std::size_t at = run.Out.find(p + "50");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = run.Out.substr(at, run.Out.find('\n', at) - at);
+    EXPECT_NE(line.find("00-20-4A-00-00-5"), line.rfind("00-20-4A-00-00-5"))
+        << "the row's own MAC address and the other one: " << line;
+  }
+}
+
+TEST(CliConflict, WritesToASharedAddressAreRefusedAndTakingAnotherOnesAddressNeedsYes) {
+  auto hosts = SharedAddressSegment();
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+
+  for (const auto& command :
+       std::vector<std::vector<std::string>>{{"set", p + "50", "--port", "10002", "--yes"},
+                                             {"factory-defaults", p + "50", "--yes"}}) {
+    SCOPED_TRACE(command[0]);
+    const TCliRun run = Cli(*segment, command);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("The IP address " + p + "50 is used by more than one device"),
+              std::string::npos)
+        << run.Err;
+  }
+  // Neither a record 0 (124 bytes) nor a factory-defaults page (130 bytes) went out.
+  for (int sim = 0; sim < 2; ++sim) {
+    for (const std::string& d : Received(*segment, sim)) {
+      EXPECT_TRUE(d.size() != 124 && d.size() != 130) << "a write reached controller " << sim;
+    }
+  }
+
+  const std::string question =
+      "The IP address " + p + "60 is already used by the controller 00-50-C2-00-00-60";
+  const TCliRun asked = Cli(*segment, {"set", p + "20", "--ip", p + "60"});
+  EXPECT_EQ(asked.ExitCode, 1);
+  EXPECT_NE(asked.Err.find(question), std::string::npos) << asked.Err;
+  EXPECT_TRUE(RecordZeroWrites(*segment).empty()) << "no answer is no";
+
+  const TCliRun confirmed = Cli(*segment, {"set", p + "20", "--ip", p + "60", "--yes"});
+  EXPECT_EQ(confirmed.ExitCode, 0) << confirmed.Err;
+  const auto writes = RecordZeroWrites(*segment);
+  ASSERT_EQ(writes.size(), 1u);
+  const auto octets = devices::AddressOctetsOf(p + "60");
+  EXPECT_EQ(writes[0].substr(4, 4), std::string(octets.begin(), octets.end()));
+}
+
 TEST(CliFactoryDefaults, WritesTheSetupRecordFilesOfTheWorkingDirectory) {
   auto hosts = Controllers({kXPort20});
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
