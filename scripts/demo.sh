@@ -80,10 +80,15 @@ host b 192.168.5.20/24 00:20:4a:00:05:20
 ip -n "${tag}b" route add broadcast 192.168.1.255 dev eth0 table local scope link
 sim b '{"controllers":[{"family":"xport","ip":"192.168.5.20","mac":"00-20-4A-00-05-20","type":"X5"}]}'
 
+# A second XPort at 192.168.1.21, as when one address was given twice.
+host c 192.168.1.3/24
+sim c '{"controllers":[{"family":"xport","ip":"192.168.1.21","mac":"00-20-4A-00-02-21","type":"X5"}]}'
+
 cat <<TXT
 Demo segment is up: the PC side is namespace $pc (192.168.1.10/24).
   XPort 192.168.1.20 and .21, WMX-OS .40, .41 (answers with an error) and .42 (odd JSON forms),
-  and an unreachable XPort at 192.168.5.20 (MAC 00-20-4A-00-05-20).
+  an unreachable XPort at 192.168.5.20 (MAC 00-20-4A-00-05-20), and a second XPort at
+  192.168.1.21 (MAC 00-20-4A-00-02-21): an address conflict.
   Wire records: $work/*.jsonl
   Another shell on the PC side: sudo ip netns exec $pc bash
 Starting Trelvix there; the segment goes when it exits.

@@ -133,6 +133,9 @@ TRenderResult RenderManual(const QString& markdown, const QString& imageFolder,
     painter.translate(0, -page * textHeight);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = QRectF(0, page * textHeight, textWidth, textHeight);
+    // The layout draws every block that touches the page, whole: an image it moved
+    // on to the next page would show again below this one's text, over the footer.
+    painter.setClipRect(context.clip);
     context.palette.setColor(QPalette::Text, Qt::black);
     document.documentLayout()->draw(&painter, context);
     painter.restore();
