@@ -309,8 +309,7 @@ TEST(CliConflict, WritesToASharedAddressAreRefusedAndTakingAnotherOnesAddressNee
   EXPECT_EQ(confirmed.ExitCode, 0) << confirmed.Err;
   const auto writes = RecordZeroWrites(*segment);
   ASSERT_EQ(writes.size(), 1u);
-  const auto octets = devices::AddressOctetsOf(p + "60");
-  EXPECT_EQ(writes[0].substr(4, 4), std::string(octets.begin(), octets.end()));
+  EXPECT_EQ(writes[0].substr(4, 4), testing::AddressBytes(p + "60"));
 }
 
 TEST(CliFactoryDefaults, WritesTheSetupRecordFilesOfTheWorkingDirectory) {

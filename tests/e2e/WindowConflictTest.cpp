@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,13 +38,6 @@ std::size_t Heard(const TNetnsSegment& segment, int sims) {
   std::size_t n = 0;
   for (int i = 0; i < sims; ++i) n += Received(segment, i).size();
   return n;
-}
-
-std::string AddressBytes(const std::string& dotted) {
-  std::string out;
-  std::istringstream in(dotted);
-  for (std::string octet; std::getline(in, octet, '.');) out += static_cast<char>(std::stoi(octet));
-  return out;
 }
 
 bool Purple(const QColor& c) {

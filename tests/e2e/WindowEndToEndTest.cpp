@@ -47,17 +47,6 @@ int Count(const std::vector<std::string>& datagrams, const std::string& head, st
 
 const std::string kDeviceQuery("\0\0\0\xF6", 4);
 
-std::string AddressBytes(const std::string& dotted) {
-  std::string out;
-  std::size_t from = 0;
-  for (int i = 0; i < 4; ++i) {
-    const std::size_t dot = dotted.find('.', from);
-    out += static_cast<char>(std::stoi(dotted.substr(from, dot - from)));
-    from = dot + 1;
-  }
-  return out;
-}
-
 std::string Confirmation(const std::string& ip, const std::string& mac) {
   return Displayed("Apply new Network configuration to " + ip + " (" + mac + ")");
 }

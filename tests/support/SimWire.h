@@ -19,6 +19,18 @@ inline std::string Unhex(const std::string& hex) {
   return out;
 }
 
+// A dotted address as the four bytes a setup record holds it in.
+inline std::string AddressBytes(const std::string& dotted) {
+  std::string out;
+  std::size_t from = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t dot = dotted.find('.', from);
+    out += static_cast<char>(std::stoi(dotted.substr(from, dot - from)));
+    from = dot + 1;
+  }
+  return out;
+}
+
 // The bytes of every datagram the simulator of controller namespace `sim` received, in order.
 inline std::vector<std::string> Received(const TNetnsSegment& segment, int sim = 0) {
   std::vector<std::string> out;
