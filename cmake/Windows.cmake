@@ -33,11 +33,14 @@ if(NOT nlohmann_json_FOUND)
   if(NOT EXISTS ${TRELVIX_JSON_INCLUDE}/nlohmann/json.hpp)
     message(FATAL_ERROR "nlohmann/json.hpp not found: set TRELVIX_JSON_INCLUDE")
   endif()
-  # Only the library's own folder is linked in: the folder around it may hold
-  # another platform's C headers.
-  set(json_dir ${CMAKE_BINARY_DIR}/json-include)
-  file(MAKE_DIRECTORY ${json_dir})
-  file(CREATE_LINK ${TRELVIX_JSON_INCLUDE}/nlohmann ${json_dir}/nlohmann SYMBOLIC COPY_ON_ERROR)
+  set(json_dir ${TRELVIX_JSON_INCLUDE})
+  if(CMAKE_CROSSCOMPILING)
+    # The build machine's folder (/usr/include) also holds its own C library's
+    # headers: only the JSON library's folder is linked in.
+    set(json_dir ${CMAKE_BINARY_DIR}/json-include)
+    file(MAKE_DIRECTORY ${json_dir})
+    file(CREATE_LINK ${TRELVIX_JSON_INCLUDE}/nlohmann ${json_dir}/nlohmann SYMBOLIC)
+  endif()
   add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
   target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${json_dir})
 endif()
