@@ -11,7 +11,8 @@ dir=${1:-build-mingw}
 jobs=${TRELVIX_JOBS:-2}
 
 wine=$(command -v wine || command -v wine64 || true)
-if [ -z "$wine" ] || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+wineserver=$(command -v wineserver || true)
+if [ -z "$wine" ] || [ -z "$wineserver" ] || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   echo "error: mingw-w64 or Wine is missing (scripts/install-deps.sh installs them)" >&2
   exit 1
 fi
@@ -23,13 +24,16 @@ cmake --build "$dir" -j "$jobs" --target unit_tests integration_tests
 # A Wine prefix of the build's own, made once and thrown away with the build.
 # Windows are real windows there (the endpoint's notification window), drawn
 # by Wine's null display driver: no X server is needed.
-export WINEPREFIX="$PWD/$dir/wine-prefix"
+export WINEPREFIX="$(cd "$dir" && pwd)/wine-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no offers to install Mono or Gecko
 if [ ! -f "$WINEPREFIX/.trelvix-ready" ]; then
   echo "== Wine prefix $WINEPREFIX =="
   "$wine" wineboot --init
   "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+  # The session that made the prefix keeps the display it started with: it
+  # ends here, and the tests start a new one on the null driver.
+  "$wineserver" -w
   touch "$WINEPREFIX/.trelvix-ready"
 fi
 
@@ -54,5 +58,5 @@ for test in unit_tests integration_tests; do
 done
 
 # The prefix's server lingers for a few seconds after its last program; it is ended here.
-"$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+"$wineserver" -k 2>/dev/null || true
 exit "$status"
