@@ -46,6 +46,11 @@ add_executable(integration_tests
 target_link_libraries(integration_tests PRIVATE trelvix_sim_devices trelvix_test_support
                       GTest::gtest_main)
 
-# CTest runs each program whole (through the cross build's emulator, Wine).
+# CTest runs each program whole (through the cross build's emulator, Wine),
+# in the build's own Wine prefix that scripts/windows-tests.sh sets up.
 add_test(NAME unit_tests COMMAND unit_tests)
 add_test(NAME integration_tests COMMAND integration_tests)
+if(CMAKE_CROSSCOMPILING)
+  set_tests_properties(unit_tests integration_tests PROPERTIES
+    ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix;WINEDEBUG=-all")
+endif()
