@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: once in a plain
 # build and once under AddressSanitizer + UndefinedBehaviorSanitizer. Between
-# the two the Debian package is built, installed, checked and removed.
+# the two the Windows build's tests run under Wine, and the Debian package is
+# built, installed, checked and removed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,6 +23,10 @@ run_suite() {
 
 echo "== plain build =="
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The Windows platform layers, cross-built and run under Wine.
+echo "== Windows build under Wine =="
+./scripts/windows-tests.sh build-mingw
 
 # The package is made from the plain build, installed, checked and removed.
 echo "== package =="

@@ -21,15 +21,16 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 
 # Both targets link the whole core below the front ends: the dispatcher reaches
 # every family's sequences, the frames read addresses through the devices'
-# rules, and the factory-defaults sequence finds its record files through
-# Qt Core. The ARP helper's netlink half stays out, and so do the files only
-# a front end reaches (the helper client and where the package put things,
-# whose paths the build system gives).
+# rules, and the endpoint's notifier is Qt Core's. The ARP helper's netlink
+# half stays out, and so do the files only a front end reaches (the helper
+# client and where the package put things, whose paths the build system
+# gives) and the Windows build's platform files.
 core=()
 for source in src/net/*.cpp src/arp/ArpArguments.cpp src/arp/MacAddressText.cpp src/program/*.cpp \
   src/devices/*.cpp src/xport/*.cpp src/wmxos/*.cpp src/core/*.cpp; do
   case $source in
     src/program/InstallLayout.cpp | src/devices/HelperArpCache.cpp) ;;
+    src/*/Win*.cpp | src/devices/IpHelperArpCache.cpp) ;;
     *) core+=("$source") ;;
   esac
 done

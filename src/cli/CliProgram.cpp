@@ -7,7 +7,7 @@
 #include "cli/Deadline.h"
 #include "cli/DeviceListFormats.h"
 #include "cli/ExitCodes.h"
-#include "devices/HelperArpCache.h"
+#include "devices/PlatformArpCache.h"
 #include "devices/TcpPortOneConnector.h"
 
 namespace trelvix::cli {
@@ -64,13 +64,13 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
     case TCommand::FactoryDefaults:
       return runner.FactoryDefaults(options.Target);
     case TCommand::TempIp: {
-      devices::THelperArpCache arp(devices::THelperArpCache::HelperFor(
-          QCoreApplication::applicationDirPath().toStdString()));
+      const std::unique_ptr<arp::TArpCache> arp =
+          devices::MakePlatformArpCache(QCoreApplication::applicationDirPath().toStdString());
       devices::TTcpPortOneConnector connector;
-      const int code = runner.TempIp(options.Mac, options.Ip, arp, connector);
+      const int code = runner.TempIp(options.Mac, options.Ip, *arp, connector);
       if (code == kExitDone) out << FormatDeviceList(runner.Table(), options.Format);
       // The permanent entry goes when the run ends, as when the window closes.
-      arp.Flush(adapter.AdapterIndex);
+      arp->Flush(adapter.AdapterIndex);
       return code;
     }
     default:

@@ -32,7 +32,7 @@ TCommandRunner::TCommandRunner(const program::TAdapterChoice& adapter, TTerminal
             }),
       FAdapter(adapter) {
   FTimer.setInterval(program::kTimerIntervalMs);
-  FCore.Assemble({FSender, FAdapter, FView, FPrompt, FEditor, FRecordFiles, &FArp});
+  FCore.Assemble({FSender, FAdapter, FView, FPrompt, FEditor, FRecordFiles, FArp.get()});
   FEndpoint.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,
                                      const std::string&) { DataReceived(); });
 }

@@ -18,8 +18,8 @@
 #include "cli/TerminalView.h"
 #include "core/ProgramCore.h"
 #include "devices/DeviceTable.h"
-#include "devices/HelperArpCache.h"
 #include "devices/PlainEditor.h"
+#include "devices/PlatformArpCache.h"
 #include "devices/TempIpAssignment.h"
 #include "net/UDPServer.h"
 #include "program/AdapterSelection.h"
@@ -72,11 +72,11 @@ class TCommandRunner {
   devices::TPlainEditor FEditor{FTable};
   // The window's installation folder holds the factory records for both front ends.
   xport::TDataFolderRecordFiles FRecordFiles{"trelvix"};
-  // The ARP helper where the window finds it (beside the program, else where
-  // the package put it): a search that fills the neighbour table has it
-  // cleared for its broadcast.
-  devices::THelperArpCache FArp{
-      devices::THelperArpCache::HelperFor(QCoreApplication::applicationDirPath().toStdString())};
+  // The ARP cache as the window changes it (on Linux the helper beside the
+  // program, else where the package put it): a search that fills the
+  // neighbour table has it cleared for its broadcast.
+  std::unique_ptr<arp::TArpCache> FArp =
+      devices::MakePlatformArpCache(QCoreApplication::applicationDirPath().toStdString());
 };
 
 }  // namespace trelvix::cli

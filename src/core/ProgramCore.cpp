@@ -1,6 +1,6 @@
 #include "core/ProgramCore.h"
 
-#include <QRandomGenerator>
+#include <random>
 
 #include "net/SocketTypes.h"
 #include "net/UDPServer.h"
@@ -9,7 +9,10 @@ namespace trelvix::core {
 
 TProgramCore::TProgramCore() {
   // Each run its own id, so that replies meant for an earlier run are not taken.
-  FState.WMXOSSessionID = static_cast<int>(QRandomGenerator::securelySeeded().bounded(65535));
+  // The system's random source, not a seeded sequence: two runs started in the
+  // same instant must not share an id.
+  std::random_device source;
+  FState.WMXOSSessionID = std::uniform_int_distribution<int>(0, 65534)(source);
 }
 
 void TProgramCore::Assemble(const TFrontEndParts& parts) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "arp/ArpArguments.h"
+#include "devices/PlatformArpCache.h"
 #include "program/InstallLayout.h"
 
 namespace trelvix::devices {
@@ -118,6 +119,10 @@ arp::TArpResult THelperArpCache::Run(const std::vector<std::string>& arguments) 
     return {-EPROTO, FHelperPath + " gave no answer (status " + std::to_string(status) + ")"};
   }
   return *result;
+}
+
+std::unique_ptr<arp::TArpCache> MakePlatformArpCache(const std::string& programDirectory) {
+  return std::make_unique<THelperArpCache>(THelperArpCache::HelperFor(programDirectory));
 }
 
 }  // namespace trelvix::devices

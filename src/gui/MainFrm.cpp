@@ -17,7 +17,7 @@
 #include "core/ProgramSequences.h"
 #include "devices/ApplyCommand.h"
 #include "devices/FactoryDefaultsCommand.h"
-#include "devices/HelperArpCache.h"
+#include "devices/PlatformArpCache.h"
 #include "devices/TcpPortOneConnector.h"
 #include "gui/AdapterAuswahlDlg.h"
 #include "gui/DeviceFilterModel.h"
@@ -45,8 +45,7 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
   setWindowTitle("Trelvix");
   FAdapterDlg = std::make_unique<TAdapterAuswahlDlg>(this);
   if (!FSeams.Arp) {
-    FOwnArp = std::make_unique<devices::THelperArpCache>(
-        devices::THelperArpCache::HelperFor(QCoreApplication::applicationDirPath().toStdString()));
+    FOwnArp = devices::MakePlatformArpCache(QCoreApplication::applicationDirPath().toStdString());
     FSeams.Arp = FOwnArp.get();
   }
   if (!FSeams.Connector) {

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "net/IpText.h"
-#include "net/QtNotificationWindow.h"
 #include "net/SocketErrors.h"
 #include "net/UdpSocketThread.h"
 
@@ -28,12 +27,6 @@ std::int64_t PortNumber(const std::string& text) {
 }
 
 }  // namespace
-
-TNotificationWindowFactory TCustomUDPSocket::DefaultWindowFactory() {
-  return [](TWindowProc proc) -> std::unique_ptr<TSocketNotifier> {
-    return std::make_unique<TQtNotificationWindow>(std::move(proc));
-  };
-}
 
 TCustomUDPSocket::TCustomUDPSocket(TSocketApi& api, TNotificationWindowFactory windowFactory)
     : FApi(api), FWindowFactory(std::move(windowFactory)) {

@@ -1,6 +1,10 @@
 #include "net/IpText.h"
 
+#if defined(_WIN32)
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
+#endif
 
 namespace trelvix::net {
 

@@ -16,6 +16,16 @@ namespace trelvix::net {
 
 class TCustomUDPSocket;
 
+#if defined(_WIN32)
+// An event or waitable timer (HANDLE, WSAEVENT).
+using TWaitHandle = void*;
+inline constexpr TWaitHandle kNoWaitHandle = nullptr;
+#else
+// An eventfd or timerfd descriptor.
+using TWaitHandle = int;
+inline constexpr TWaitHandle kNoWaitHandle = -1;
+#endif
+
 // The network events the worker has taken so far.
 struct TNetworkEvents {
   unsigned Events = 0;  // FD_READ | FD_WRITE seen at least once
@@ -49,9 +59,9 @@ class TUdpSocketThread final : public TSocketNotifier {
   void Arm(unsigned events);
   void CloseHandles();
 
-  int hCloseEvent = -1;
-  int hSyncTimer = -1;
-  int hSocketEvent = -1;
+  TWaitHandle hCloseEvent = kNoWaitHandle;
+  TWaitHandle hSyncTimer = kNoWaitHandle;
+  TWaitHandle hSocketEvent = kNoWaitHandle;
 
   std::thread FThread;
   std::atomic<bool> FTerminated{false};

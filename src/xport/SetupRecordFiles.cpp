@@ -1,13 +1,12 @@
 #include "xport/SetupRecordFiles.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QStandardPaths>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
+
+#include "program/DataFolders.h"
 
 namespace trelvix::xport {
 
@@ -16,25 +15,24 @@ std::string SetupRecordFileName(int n) {
 }
 
 bool FileExists(const std::string& name) {
-  return QFileInfo(QString::fromStdString(name)).isFile();
+  std::error_code error;
+  return std::filesystem::is_regular_file(name, error);
 }
 
 std::string TDataFolderRecordFiles::Locate(int n) const {
   const std::string bare = SetupRecordFileName(n);
   // The program's own file name without its extension names its folder.
-  QString program = QString::fromStdString(FProgramName);
-  if (program.isEmpty()) {
-    program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (int dot = program.lastIndexOf('.'); dot > 0) program.truncate(dot);
+  std::string program = FProgramName;
+  if (program.empty()) {
+    program = program::RunningProgramFileName();
+    if (const std::size_t dot = program.rfind('.'); dot != std::string::npos && dot > 0) {
+      program.resize(dot);
+    }
   }
-  const QString relative = "ZEL/" + program + "/" + QString::fromStdString(bare);
-  // The system-wide folders only: factory records are the installation's, not a user's.
-  const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  for (const QString& folder :
-       QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-    if (folder == own) continue;
-    const QString path = folder + "/" + relative;
-    if (QFileInfo(path).isFile()) return path.toStdString();
+  const std::string relative = "ZEL/" + program + "/" + bare;
+  for (const std::string& folder : program::SharedDataFolders()) {
+    const std::string path = folder + "/" + relative;
+    if (FileExists(path)) return path;
   }
   return bare;
 }

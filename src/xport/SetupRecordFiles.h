@@ -20,7 +20,7 @@ class TSetupRecordFiles {
   virtual std::string Locate(int n) const = 0;
 };
 
-// The data folders of the platform (QStandardPaths), below "ZEL/<program>/".
+// The shared data folders of the platform, below "ZEL/<program>/".
 // The folder is named after the running program unless a front end names
 // the program whose installation it shares.
 class TDataFolderRecordFiles : public TSetupRecordFiles {

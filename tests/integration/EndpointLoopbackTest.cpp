@@ -1,19 +1,26 @@
 // The endpoint with its real notification window on loopback: what reaches
-// OnDataReceived, in which order, and what never does.
+// OnDataReceived, in which order, and what never does. The same cases run on
+// every platform's socket layer and notification window.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 
-#include "net/QtNotificationWindow.h"
 #include "net/SocketErrors.h"
 #include "net/UDPServer.h"
 #include "support/EndpointProbe.h"
-#include "support/NetnsSegment.h"
+#include "support/LoopPump.h"
 #include "support/PlainUdp.h"
-#include "support/QtPump.h"
+
+#if defined(_WIN32)
+#include "net/WinNotificationWindow.h"
+#include "support/Wine.h"
+#else
+#include <unistd.h>
+
+#include "net/QtNotificationWindow.h"
+#include "support/NetnsSegment.h"
+#endif
 
 namespace trelvix::net {
 namespace {
@@ -40,9 +47,14 @@ class LoopbackEndpoint : public ::testing::Test {
     return static_cast<std::uint16_t>(std::stoi(server.SocketToPort(server.LocalSocket())));
   }
   void Send(const std::string& bytes) { ASSERT_TRUE(peer.SendTo("127.0.0.1", Port(), bytes)); }
+  // How often a read notification woke the loop.
   long Wakeups() {
     auto* notifier = reinterpret_cast<TSocketNotifier*>(server.Handle());
+#if defined(_WIN32)
+    return dynamic_cast<TWinNotificationWindow&>(*notifier).ReadMessages();
+#else
     return dynamic_cast<TQtNotificationWindow&>(*notifier).ReadWakeups();
+#endif
   }
 };
 
@@ -158,12 +170,14 @@ TEST_F(LoopbackEndpoint, ReadBufferSmallerThanTheOfferedDatagramLosesIt) {
 
 TEST_F(LoopbackEndpoint, ThousandRepliesToOneBroadcastAllFitTheQueue) {
   // Every controller answers a search at once; the queue must hold them all
-  // until the event loop gets to them. Raising the queue past the system's
-  // cap needs the right to do so.
+  // until the event loop gets to them. On Linux, raising the queue past the
+  // system's cap needs the right to do so; Windows has no such cap.
+#if !defined(_WIN32)
   if (::geteuid() != 0) {
     if (testing::RunningInCi()) FAIL() << "needs root";
     GTEST_SKIP() << "raising the receive queue past the system cap needs root";
   }
+#endif
   probe.ReadEachDatagram(server);
   for (int i = 0; i < 1000; ++i) Send(std::string(30, static_cast<char>(i)));
   ASSERT_TRUE(PumpUntil([&] { return probe.Deliveries.size() == 1000; }, 10000))
@@ -236,6 +250,12 @@ TEST_F(LoopbackEndpoint, SecondEndpointOnTheSameAddressAndPortFailsAtTheBind) {
 }
 
 TEST_F(LoopbackEndpoint, AddressTheMachineDoesNotOwnCannotBeBound) {
+#if defined(_WIN32)
+  if (testing::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine binds a datagram socket to any address; Windows refuses one the "
+                    "machine does not own with 10049 (WSAEADDRNOTAVAIL)";
+  }
+#endif
   TUDPServer other;
   TEndpointProbe otherProbe;
   otherProbe.WatchErrors(other);

@@ -1,4 +1,4 @@
-// The real POSIX socket layer with one knob: a named call can be made to fail
+// The platform's real socket layer with one knob: a named call can be made to fail
 // with a given code, and name lookups can be scripted, so every failure branch
 // of the endpoint can be reached without a broken machine or a DNS server.
 #pragma once
@@ -8,11 +8,21 @@
 #include <optional>
 #include <string>
 
+#if defined(_WIN32)
+#include "net/WinsockSocketApi.h"
+#else
 #include "net/PosixSocketApi.h"
+#endif
 
 namespace trelvix::testing {
 
-class TFaultySocketApi : public net::TPosixSocketApi {
+#if defined(_WIN32)
+using TNativeSocketApi = net::TWinsockSocketApi;
+#else
+using TNativeSocketApi = net::TPosixSocketApi;
+#endif
+
+class TFaultySocketApi : public TNativeSocketApi {
  public:
   // The call named `call` fails with `code` from now on (until Heal).
   void Break(const std::string& call, int code) { FFaults[call] = code; }
@@ -29,7 +39,7 @@ class TFaultySocketApi : public net::TPosixSocketApi {
 
   int Startup(net::TSocketLayerInfo& info) override {
     if (int c = Fault("Startup")) return Fail(c), c;
-    return TPosixSocketApi::Startup(info);
+    return TNativeSocketApi::Startup(info);
   }
   int Cleanup() override {
     if (int c = Fault("Cleanup")) return Fail(c);
@@ -37,46 +47,46 @@ class TFaultySocketApi : public net::TPosixSocketApi {
   }
   net::TSocket Socket() override {
     if (int c = Fault("Socket")) return Fail(c), net::INVALID_SOCKET_HANDLE;
-    return TPosixSocketApi::Socket();
+    return TNativeSocketApi::Socket();
   }
   int CloseSocket(net::TSocket s) override {
     ++CloseCalls;
-    int r = TPosixSocketApi::CloseSocket(s);
+    int r = TNativeSocketApi::CloseSocket(s);
     if (int c = Fault("CloseSocket")) return Fail(c);
     return r;
   }
   int SetBroadcast(net::TSocket s) override {
     if (int c = Fault("SetBroadcast")) return Fail(c);
-    return TPosixSocketApi::SetBroadcast(s);
+    return TNativeSocketApi::SetBroadcast(s);
   }
   int MaxMessageSize(net::TSocket s, int& size) override {
     if (int c = Fault("MaxMessageSize")) return Fail(c);
-    return TPosixSocketApi::MaxMessageSize(s, size);
+    return TNativeSocketApi::MaxMessageSize(s, size);
   }
   int Bind(net::TSocket s, const net::TSockAddrIn& a) override {
     if (int c = Fault("Bind")) return Fail(c);
-    return TPosixSocketApi::Bind(s, a);
+    return TNativeSocketApi::Bind(s, a);
   }
   int ShutdownSend(net::TSocket s) override {
     if (int c = Fault("ShutdownSend")) return Fail(c);
-    return TPosixSocketApi::ShutdownSend(s);
+    return TNativeSocketApi::ShutdownSend(s);
   }
   int SendTo(net::TSocket s, const void* d, int n, const net::TSockAddrIn& to) override {
     if (int c = Fault("SendTo")) return Fail(c);
-    return TPosixSocketApi::SendTo(s, d, n, to);
+    return TNativeSocketApi::SendTo(s, d, n, to);
   }
   int RecvFrom(net::TSocket s, void* b, int n, bool peek, net::TSockAddrIn& from,
                int* fullSize = nullptr) override {
     if (int c = Fault("RecvFrom")) return Fail(c);
-    return TPosixSocketApi::RecvFrom(s, b, n, peek, from, fullSize);
+    return TNativeSocketApi::RecvFrom(s, b, n, peek, from, fullSize);
   }
   int Recv(net::TSocket s, void* b, int n) override {
     if (int c = Fault("Recv")) return Fail(c);
-    return TPosixSocketApi::Recv(s, b, n);
+    return TNativeSocketApi::Recv(s, b, n);
   }
   int BytesWaiting(net::TSocket s, unsigned long& n) override {
     if (int c = Fault("BytesWaiting")) return Fail(c);
-    return TPosixSocketApi::BytesWaiting(s, n);
+    return TNativeSocketApi::BytesWaiting(s, n);
   }
   std::vector<net::TSocket> OpenBroadcastReceivers(const net::TSockAddrIn& bound,
                                                    int& error) override {
@@ -84,12 +94,12 @@ class TFaultySocketApi : public net::TPosixSocketApi {
       error = c;
       return {};
     }
-    return TPosixSocketApi::OpenBroadcastReceivers(bound, error);
+    return TNativeSocketApi::OpenBroadcastReceivers(bound, error);
   }
 
   bool ProtocolName(int number, std::string& name) override {
     if (NoProtocolTable) return false;
-    return TPosixSocketApi::ProtocolName(number, name);
+    return TNativeSocketApi::ProtocolName(number, name);
   }
   bool ServicePort(const std::string& name, const std::string&, std::uint16_t& portNet) override {
     auto it = ServicesNet.find(name);

@@ -49,8 +49,9 @@ bool TPlainUdp::SendTo(const std::string& address, std::uint16_t port, const std
          static_cast<ssize_t>(bytes.size());
 }
 
-bool TPlainUdp::Receive(std::string& bytes, std::string& fromAddress, int timeoutMs) {
-  pollfd p{FFd, POLLIN, 0};
+bool TPlainUdp::Receive(std::string& bytes, std::string& fromAddress, int timeoutMs,
+                        std::uint16_t* fromPort) {
+  pollfd p{static_cast<int>(FFd), POLLIN, 0};
   if (::poll(&p, 1, timeoutMs) <= 0) return false;
   char buf[70000];
   sockaddr_in a{};
@@ -60,6 +61,7 @@ bool TPlainUdp::Receive(std::string& bytes, std::string& fromAddress, int timeou
   bytes.assign(buf, static_cast<size_t>(n));
   char text[INET_ADDRSTRLEN];
   fromAddress = ::inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
+  if (fromPort) *fromPort = ntohs(a.sin_port);
   return true;
 }
 

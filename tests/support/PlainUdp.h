@@ -22,10 +22,11 @@ class TPlainUdp {
   std::uint16_t Port() const;
   bool SendTo(const std::string& address, std::uint16_t port, const std::string& bytes);
   // Waits up to timeoutMs for one datagram; false when none came.
-  bool Receive(std::string& bytes, std::string& fromAddress, int timeoutMs);
+  bool Receive(std::string& bytes, std::string& fromAddress, int timeoutMs,
+               std::uint16_t* fromPort = nullptr);
 
  private:
-  int FFd = -1;
+  std::intptr_t FFd = -1;  // the socket; -1 (all bits set on Windows) for none
 };
 
 }  // namespace trelvix::testing

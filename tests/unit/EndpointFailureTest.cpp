@@ -228,10 +228,10 @@ TEST_F(EndpointFailure, SendErrorTellsWhyTheLastWriteSentNothing) {
     int Result;
     int SendError;
   };
-  for (const TCase& c : {TCase{WSAENOBUFS, "127.0.0.1", 0, WSAENOBUFS},
-                         TCase{WSAEWOULDBLOCK, "127.0.0.1", 0, WSAEWOULDBLOCK},
-                         TCase{0, "127.0.0.1", 3, 0},
-                         TCase{0, "no.such.host", -1, WSAHOST_NOT_FOUND}}) {
+  for (const TCase& c :
+       {TCase{WSAENOBUFS, "127.0.0.1", 0, WSAENOBUFS},
+        TCase{WSAEWOULDBLOCK, "127.0.0.1", 0, WSAEWOULDBLOCK}, TCase{0, "127.0.0.1", 3, 0},
+        TCase{0, "no.such.host", -1, WSAHOST_NOT_FOUND}}) {
     if (c.Code != 0) {
       api.Break("SendTo", c.Code);
     } else {
@@ -377,7 +377,16 @@ TEST(EndpointLifecycle, StartedEndpointReportsItsSocketLayer) {
   TUDPServer server(api, TNotificationWindowFactory{});
   EXPECT_EQ(server.SocketState(), TSocketState::ssClosed);
   EXPECT_EQ(server.Version(), "2.2");
+#if defined(_WIN32)
+  // Winsock 2 keeps the datagram size of its report only in a field retired
+  // since 1.1, which it need not fill; the endpoint passes on what it holds.
+  TSocketLayerInfo report;
+  ASSERT_EQ(api.Startup(report), 0);
+  EXPECT_EQ(server.MaxUDPSize(), report.MaxUDPSize);
+  api.Cleanup();
+#else
   EXPECT_GT(server.MaxUDPSize(), 2048);
+#endif
   EXPECT_EQ(server.Handle(), -1) << "no window without a factory";
 }
 

@@ -46,6 +46,10 @@ TEST_F(ThreadedEndpoint, TimerWakesTheWorkerAtOnce) {
   EXPECT_TRUE(WaitFor([&] { return thread->TimerWakeups() >= 1; }));
 }
 
+TEST_F(ThreadedEndpoint, TimerWakesTheWorkerAgainEachSecond) {
+  EXPECT_TRUE(WaitFor([&] { return thread->TimerWakeups() >= 2; }, 2500ms));
+}
+
 TEST_F(ThreadedEndpoint, WriteReadinessIsTakenOnce) {
   ASSERT_TRUE(WaitFor([&] { return thread->NetworkEvents().WriteCount >= 1; }));
   std::this_thread::sleep_for(50ms);

@@ -2,12 +2,11 @@
 // front end without message boxes reads it from the main state.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include "devices/ApplyCommand.h"
 #include "devices/FactoryDefaultsCommand.h"
 #include "support/RowBuilder.h"
 #include "support/SteppedCore.h"
+#include "support/TempFolder.h"
 #include "wmxos/BroadcastFrame.h"
 #include "xport/XPortMessages.h"
 
@@ -114,8 +113,8 @@ TEST_F(WriteOutcome, XPortRefusalsStayRefusalsWhateverFollows) {
   EXPECT_EQ(prompt.Shown.back(), "Invalid Netmask");
   EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Refused);
 
-  QTemporaryDir empty;
-  files.Folder = empty.path().toStdString();
+  testing::TTempFolder empty;
+  files.Folder = empty.Path();
   ASSERT_TRUE(table.Locate(kXPortIp));
   prompt.Answers.assign(1, true);
   devices::FactoryDefaults1Click(table, state, prompt);
