@@ -2,6 +2,7 @@
 // Windows type itself where its header exists, a copy of its layout elsewhere.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -54,7 +55,7 @@ class TAdapterRecords {
     std::memset(&a, 0, sizeof a);
     Copy(a.Description, description);
     a.AddressLength = static_cast<unsigned>(mac.size());
-    std::memcpy(a.Address, mac.data(), std::min(mac.size(), sizeof a.Address));
+    std::copy_n(mac.begin(), std::min(mac.size(), sizeof a.Address), a.Address);
     a.Index = index;
     TAddressRecord* last = nullptr;
     for (const auto& [ip, mask] : addresses) {
@@ -73,7 +74,7 @@ class TAdapterRecords {
  private:
   template <std::size_t N>
   static void Copy(char (&to)[N], const std::string& text) {
-    std::memcpy(to, text.data(), std::min(text.size(), N));
+    std::copy_n(text.begin(), std::min(text.size(), N), to);
   }
   std::deque<TAdapterRecord> FAdapters;
   std::deque<TAddressRecord> FAddresses;
