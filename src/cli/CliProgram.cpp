@@ -14,6 +14,7 @@ namespace trelvix::cli {
 
 int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream& out,
                   std::istream& in) {
+  const auto started = std::chrono::steady_clock::now();
   const TDeadline deadline(std::chrono::seconds(options.TimeoutSeconds),
                            "trelvix-cli: no result after " +
                                std::to_string(options.TimeoutSeconds) +
@@ -52,6 +53,7 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
   const program::TAdapterChoice& adapter = std::get<program::TAdapterChoice>(picked);
 
   TCommandRunner runner(adapter, err, in, options.Yes);
+  runner.SetDeadline(started + std::chrono::seconds(options.TimeoutSeconds));
   if (!runner.Open()) return kExitRefused;
   switch (options.Command) {
     case TCommand::Search:

@@ -2,12 +2,14 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
 #include <exception>
 
 #include "arp/MacAddressText.h"
 #include "cli/EditOptions.h"
 #include "cli/ExitCodes.h"
 #include "devices/ApplyCommand.h"
+#include "devices/ConflictGuard.h"
 #include "devices/FactoryDefaultsCommand.h"
 #include "net/IpText.h"
 
@@ -15,6 +17,10 @@ namespace trelvix::cli {
 namespace {
 
 constexpr const char* kPort = "30718";
+// Room left before the deadline for the command to say how the write ended.
+constexpr std::chrono::milliseconds kDeadlineMargin{1000};
+// A silent controller is not waited for beyond this, whatever the deadline.
+constexpr int kLongestWriteWaitMs = 30000;
 
 }  // namespace
 
@@ -95,12 +101,26 @@ bool TCommandRunner::SelectTarget(const std::string& target) {
     const devices::TDeviceRow& row = FTable.Row(i);
     if (row.AsString(devices::TField::IpAdr) == target ||
         (mac && row.AsString(devices::TField::MACAddress) == macText)) {
+      // Which of the claimants is the controller cannot be told from here.
+      if (auto why = devices::MacConflictText(FTable.Conflicts(),
+                                              row.AsString(devices::TField::MACAddress))) {
+        FOut.Line("trelvix-cli: " + *why);
+        return false;
+      }
       FTable.MoveTo(i);
       return true;
     }
   }
   FOut.Line("trelvix-cli: no controller " + target + " in the table");
   return false;
+}
+
+int TCommandRunner::BroadcastWriteWaitMs() const {
+  if (!FDeadline) return program::kBroadcastWaitMs;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      *FDeadline - std::chrono::steady_clock::now() - kDeadlineMargin);
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
+      left.count(), program::kBroadcastWaitMs, kLongestWriteWaitMs));
 }
 
 int TCommandRunner::Set(const std::string& target, const TEditOptions& edits) {
@@ -112,6 +132,7 @@ int TCommandRunner::Set(const std::string& target, const TEditOptions& edits) {
     return kExitUsage;
   }
   const int before = FPrompt.MessageCount();
+  FState.BroadcastWriteWaitMs = BroadcastWriteWaitMs();
   devices::BT_ApplyClick(FEditor, FTable, FState, FPrompt, [this] { FView.SetStatusText(""); });
   return AwaitWrite(before);
 }
@@ -120,6 +141,7 @@ int TCommandRunner::FactoryDefaults(const std::string& target) {
   Search();
   if (!SelectTarget(target)) return kExitUsage;
   const int before = FPrompt.MessageCount();
+  FState.BroadcastWriteWaitMs = BroadcastWriteWaitMs();
   devices::FactoryDefaults1Click(FTable, FState, FPrompt);
   return AwaitWrite(before);
 }
@@ -145,10 +167,7 @@ int TCommandRunner::AwaitWrite(int messagesBefore) {
   }
   switch (FState.WriteOutcome) {
     case program::TWriteOutcome::Done:
-      if (!told && row) {
-        FOut.Line("Controller " + mac + " answers at " + row->AsString(devices::TField::IpAdr) +
-                  ".");
-      }
+      // The status line has said where an XPort answers now, the box a WMX-OS success.
       return kExitDone;
     case program::TWriteOutcome::Refused:
       if (!told) {

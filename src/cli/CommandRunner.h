@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/CliOptions.h"
@@ -35,6 +37,10 @@ class TCommandRunner {
                  bool answerYes);
   ~TCommandRunner();
 
+  // When the command must have ended (--timeout). A WMX-OS answer to a write
+  // counts until shortly before it, not only within the window's second.
+  void SetDeadline(std::chrono::steady_clock::time_point at) { FDeadline = at; }
+
   // Binds the endpoint to the adapter's address and port 30718.
   bool Open();
 
@@ -53,17 +59,21 @@ class TCommandRunner {
 
  private:
   void RunUntilIdle();
-  // Makes TARGET's row current; false (and says so) when no row matches.
+  // Makes TARGET's row current; false (and says so) when no row matches, or
+  // when its MAC address answers from more than one address.
   bool SelectTarget(const std::string& target);
   // Runs what a command started and turns its end into an exit code.
   int AwaitWrite(int messagesBefore);
   void DataReceived();
+  // The WMX-OS write's wait: what is left of the deadline, within bounds.
+  int BroadcastWriteWaitMs() const;
 
   TTerminalOutput& FOut;
   TTerminalPrompt FPrompt;
   QTimer FTimer;
   TTerminalView FView;
   program::TAdapterChoice FAdapter;
+  std::optional<std::chrono::steady_clock::time_point> FDeadline;
   core::TProgramCore FCore;
   program::TMainState& FState = FCore.State();
   devices::TDeviceTable& FTable = FCore.Table();

@@ -24,7 +24,9 @@ std::string FormatDeviceList(const devices::TDeviceTable& table, TOutputFormat f
 
 std::string DeviceListTable(const devices::TDeviceTable& table) {
   constexpr auto kGridColumns = static_cast<std::size_t>(devices::kDeviceColumnCount);
-  const std::size_t kColumns = kGridColumns + (table.Conflicts().ConflictCount() > 0 ? 1 : 0);
+  const bool shared = table.Conflicts().ConflictCount() > 0;
+  const bool claimed = table.Conflicts().MacConflictCount() > 0;
+  const std::size_t kColumns = kGridColumns + (shared ? 1 : 0) + (claimed ? 1 : 0);
   std::vector<std::vector<std::string>> lines(table.RecordCount() + 1,
                                               std::vector<std::string>(kColumns));
   for (std::size_t c = 0; c < kGridColumns; ++c) {
@@ -34,10 +36,17 @@ std::string DeviceListTable(const devices::TDeviceTable& table) {
           devices::CellText(table.Row(i), devices::kDeviceColumns[c].Field, "[x]", "[ ]"));
     }
   }
-  if (kColumns > kGridColumns) {
+  if (shared) {
     lines[0][kGridColumns] = devices::kOtherMacsTitle;
     for (std::size_t i = 0; i < table.RecordCount(); ++i) {
       lines[i + 1][kGridColumns] = devices::JoinedMacs(devices::OtherMacs(table, table.Row(i)));
+    }
+  }
+  if (claimed) {
+    const std::size_t c = kColumns - 1;
+    lines[0][c] = devices::kOtherAddressesTitle;
+    for (std::size_t i = 0; i < table.RecordCount(); ++i) {
+      lines[i + 1][c] = devices::JoinedMacs(devices::OtherAddresses(table, table.Row(i)));
     }
   }
   // A terminal gives each character one place, however many bytes it takes.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "devices/DeviceTable.h"
 
@@ -38,7 +39,7 @@ void TCyclicDriver::CountWaitsDown() {
   if (s.BCUpdateTimeout > 0) {
     s.BCUpdateTimeout -= program::kTimerIntervalMs;
     FView.SetProgress(
-        Percent(1.0 - static_cast<double>(s.BCUpdateTimeout) / program::kBroadcastWaitMs));
+        Percent(1.0 - static_cast<double>(s.BCUpdateTimeout) / s.BroadcastWriteWaitMs));
   }
   if (s.SearchTimeout == 0 && s.BCSearchTimeout == 0 && s.BCUpdateTimeout == 0) {
     FView.SetProgress(0);
@@ -89,9 +90,32 @@ void TCyclicDriver::UpdateBusyState() {
     // Once per change to idle: the search has filled the table in reply order.
     if (idle) {
       FTable.SortByIpDword();
-      FTable.First();
+      SelectRowAfterIdle();
     }
     FView.RepaintGrid();
+  }
+}
+
+void TCyclicDriver::SelectRowAfterIdle() {
+  const program::TControllerAt wanted = std::exchange(FState.SelectAfterIdle, {});
+  // The row at the controller's address first: a refusal adds a second row
+  // with its MAC beside the written one, and a stranger may claim the MAC.
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; !wanted.Empty() && i < FTable.RecordCount(); ++i) {
+    const devices::TDeviceRow& row = FTable.Row(i);
+    if (row.AsString(devices::TField::MACAddress) != wanted.Mac) continue;
+    if (row.AsString(devices::TField::IpAdr) == wanted.Address) {
+      found = i;
+      break;
+    }
+    if (!found) found = i;
+  }
+  if (found) {
+    // First() tells the editor even when the row stays; so must this.
+    FTable.First();
+    FTable.MoveTo(*found);
+  } else {
+    FTable.First();
   }
 }
 

@@ -30,6 +30,8 @@ class TCyclicDriver {
  private:
   void CountWaitsDown();
   void RunSteps();
+  // The row of the controller a write went to, or else the first.
+  void SelectRowAfterIdle();
 
   program::TMainState& FState;
   devices::TDeviceTable& FTable;

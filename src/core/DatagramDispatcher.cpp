@@ -29,6 +29,8 @@ void TDatagramDispatcher::DispatchDatagram(net::TDatagram d, const std::string& 
   if (s.UpdateZustand == 2 && xport::IsReply(d, xport::kRecordAckLength, xport::kRecordZeroAck) &&
       sender == s.WrittenIpAddress) {
     FTable.Delete();
+    // It answers from its new address next; that is no second claim to its MAC.
+    FTable.Conflicts().Forget(s.WrittenIpAddress, s.WrittenMac);
     s.SearchRepeat = 15;
     s.UpdateZustand = 3;
   }

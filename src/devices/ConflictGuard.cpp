@@ -3,24 +3,48 @@
 namespace trelvix::devices {
 namespace {
 
-std::string Joined(const std::vector<TAddressHolder>& holders) {
+std::string Joined(const std::vector<std::string>& names) {
   std::string text;
-  for (const TAddressHolder& h : holders) {
-    if (!text.empty()) text += ", ";
-    text += HolderText(h);
-  }
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
   return text;
+}
+
+std::string HoldersText(const TAddressConflicts& conflicts, const std::string& address) {
+  std::vector<std::string> names;
+  for (const TAddressHolder& h : conflicts.HoldersOf(address, kHoldersNamed)) {
+    names.push_back(HolderText(h));
+  }
+  const std::size_t count = conflicts.HolderCount(address);
+  if (count > names.size()) names.push_back(MoreText(count - names.size()));
+  return Joined(names);
 }
 
 }  // namespace
 
+std::optional<std::string> MacConflictText(const TAddressConflicts& conflicts,
+                                           const std::string& mac) {
+  if (!conflicts.MacInConflict(mac)) return std::nullopt;
+  return "The MAC address " + mac + " answers from more than one IP address (" +
+         Joined(conflicts.OtherAddresses(mac, "")) +
+         "): another device claims to be this controller, and it is not known which of them "
+         "is. Nothing was sent.";
+}
+
 std::optional<std::string> ConflictRefusal(const TDeviceTable& table, TGuardedCommand command) {
   const std::string address = table.AsString(TField::IpAdr);
-  if (!table.Conflicts().InConflict(address)) return std::nullopt;
+  if (!table.Conflicts().InConflict(address)) {
+    // The values shown may be the other device's, and what is sent to this
+    // address may not reach the controller the MAC address names.
+    if (auto text = MacConflictText(table.Conflicts(), table.AsString(TField::MACAddress))) {
+      return *text + "\n\rPlease find the device that answers with this MAC address and "
+                     "remove it from the network, then search again.";
+    }
+    return std::nullopt;
+  }
   const char* outcome = command == TGuardedCommand::Apply ? "would get the new settings"
                                                           : "would be reset to factory defaults";
   return "The IP address " + address + " is used by more than one device (MAC addresses: " +
-         Joined(table.Conflicts().HoldersOf(address)) + "), so it is not known which of them " +
+         HoldersText(table.Conflicts(), address) + "), so it is not known which of them " +
          outcome + ". Nothing was sent.\n\rPlease assign a temp. IP-Address by MAC address " +
          "first (Search > Assign temp. IP-Address).";
 }

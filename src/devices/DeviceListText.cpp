@@ -39,6 +39,7 @@ std::string_view ColumnTitle(int column) {
 }
 
 constexpr const char* kOtherMacsName = "OtherMACs";
+constexpr const char* kOtherAddressesName = "MACAlsoAt";
 
 }  // namespace
 
@@ -86,6 +87,8 @@ std::string DeviceListJson(const TDeviceTable& table) {
     }
     const std::vector<std::string> others = OtherMacs(table, row);
     if (!others.empty()) object[kOtherMacsName] = others;
+    const std::vector<std::string> elsewhere = OtherAddresses(table, row);
+    if (!elsewhere.empty()) object[kOtherAddressesName] = elsewhere;
     rows.push_back(std::move(object));
   }
   // The table holds well-formed UTF-8; should anything else slip in, it is replaced, not fatal.
@@ -94,6 +97,11 @@ std::string DeviceListJson(const TDeviceTable& table) {
 
 std::vector<std::string> OtherMacs(const TDeviceTable& table, const TDeviceRow& row) {
   return table.Conflicts().OtherMacs(row.AsString(TField::IpAdr), row.AsString(TField::MACAddress));
+}
+
+std::vector<std::string> OtherAddresses(const TDeviceTable& table, const TDeviceRow& row) {
+  return table.Conflicts().OtherAddresses(row.AsString(TField::MACAddress),
+                                          row.AsString(TField::IpAdr));
 }
 
 std::string JoinedMacs(const std::vector<std::string>& macs) {
@@ -110,6 +118,8 @@ std::string DeviceListCsv(const TDeviceTable& table) {
     out += CsvField(std::string(ColumnTitle(c)));
   }
   if (shared) out += std::string(",") + kOtherMacsTitle;
+  const bool claimed = table.Conflicts().MacConflictCount() > 0;
+  if (claimed) out += std::string(",") + kOtherAddressesTitle;
   out += '\n';
   for (std::size_t i = 0; i < table.RecordCount(); ++i) {
     for (int c = 0; c < kDeviceColumnCount; ++c) {
@@ -117,6 +127,7 @@ std::string DeviceListCsv(const TDeviceTable& table) {
       out += CsvField(CellText(table.Row(i), ColumnField(c), "true", "false"));
     }
     if (shared) out += ',' + CsvField(JoinedMacs(OtherMacs(table, table.Row(i))));
+    if (claimed) out += ',' + CsvField(JoinedMacs(OtherAddresses(table, table.Row(i))));
     out += '\n';
   }
   return out;

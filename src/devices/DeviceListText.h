@@ -20,9 +20,13 @@ std::string CellText(const TDeviceRow& row, TField field, const char* on, const 
 inline constexpr const char* kOtherMacsTitle = "Other MAC addresses";
 std::vector<std::string> OtherMacs(const TDeviceTable& table, const TDeviceRow& row);
 std::string JoinedMacs(const std::vector<std::string>& macs);
+// Likewise a MAC address heard from more than one address adds, to its rows,
+// the other addresses it answered from. Both lists name a few and count the rest.
+inline constexpr const char* kOtherAddressesTitle = "MAC also answers at";
+std::vector<std::string> OtherAddresses(const TDeviceTable& table, const TDeviceRow& row);
 
-// Rows come out in the table's order; JSON names the others in "OtherMACs",
-// CSV in a last column.
+// Rows come out in the table's order; JSON names the others in "OtherMACs"
+// and "MACAlsoAt", CSV in last columns.
 std::string DeviceListJson(const TDeviceTable& table);
 std::string DeviceListCsv(const TDeviceTable& table);
 

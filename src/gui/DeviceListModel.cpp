@@ -25,10 +25,25 @@ QString Utf8Text(const std::string& text) {
 // Apart from every State colour, so a shared address is not read as a state.
 const QColor kConflictColour(128, 0, 128);
 
-QString ConflictTip(const devices::TAddressConflicts& conflicts, const std::string& address) {
-  QString tip = "IP address " + Utf8Text(address) + " is used by more than one device:";
-  for (const devices::TAddressHolder& h : conflicts.HoldersOf(address)) {
-    tip += "\n" + Utf8Text(devices::HolderText(h));
+QString ConflictTip(const devices::TAddressConflicts& conflicts, const std::string& address,
+                    const std::string& mac) {
+  QString tip;
+  if (conflicts.InConflict(address)) {
+    tip = "IP address " + Utf8Text(address) + " is used by more than one device:";
+    for (const devices::TAddressHolder& h : conflicts.HoldersOf(address, devices::kHoldersNamed)) {
+      tip += "\n" + Utf8Text(devices::HolderText(h));
+    }
+    const std::size_t count = conflicts.HolderCount(address);
+    if (count > devices::kHoldersNamed) {
+      tip += "\n" + Utf8Text(devices::MoreText(count - devices::kHoldersNamed));
+    }
+  }
+  if (conflicts.MacInConflict(mac)) {
+    if (!tip.isEmpty()) tip += "\n";
+    tip += "MAC address " + Utf8Text(mac) + " answers from more than one IP address:";
+    for (const std::string& other : conflicts.OtherAddresses(mac, "")) {
+      tip += "\n" + Utf8Text(other);
+    }
   }
   return tip;
 }
@@ -62,8 +77,11 @@ QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
   const devices::TField field =
       devices::kDeviceColumns[static_cast<std::size_t>(index.column())].Field;
   const std::string address = row.AsString(devices::TField::IpAdr);
+  const std::string mac = row.AsString(devices::TField::MACAddress);
   const bool shared = FTable.Conflicts().InConflict(address);
-  const bool marked = shared && field == devices::TField::IpAdr;
+  const bool claimed = FTable.Conflicts().MacInConflict(mac);
+  const bool marked = (shared && field == devices::TField::IpAdr) ||
+                      (claimed && field == devices::TField::MACAddress);
   switch (role) {
     case Qt::DisplayRole:
       // The flag is drawn as a check mark; a word beside it would say the same twice.
@@ -86,8 +104,8 @@ QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
       }
       return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     case Qt::ToolTipRole:
-      if (!shared) return {};
-      return ConflictTip(FTable.Conflicts(), address);
+      if (!shared && !claimed) return {};
+      return ConflictTip(FTable.Conflicts(), address, mac);
     default:
       return {};
   }

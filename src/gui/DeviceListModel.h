@@ -25,7 +25,9 @@ class TDeviceListModel final : public QAbstractTableModel, private devices::TDev
   // BackgroundRole: State "Ok", "Unreachable" or "Error" as a QBrush. A row whose
   // address more than one device answered from has its address cell marked
   // (DecorationRole, BackgroundRole, ForegroundRole) and, in every cell, a
-  // ToolTipRole naming every MAC address heard there.
+  // ToolTipRole naming the MAC addresses heard there (a few, the rest counted);
+  // a row whose MAC address answered from more than one address has its MAC
+  // cell marked alike and the tooltip names those addresses.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   // Horizontal: the column title, in a bold font.
   QVariant headerData(int section, Qt::Orientation orientation,

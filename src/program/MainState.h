@@ -21,6 +21,18 @@ enum class TWriteOutcome {
   NoAnswer  // the controller did not answer in time
 };
 
+// A controller by where it answers and its MAC address.
+struct TControllerAt {
+  std::string Mac;
+  std::string Address;
+  bool Empty() const { return Mac.empty(); }
+};
+
+// The driver's period, and the waits derived from it.
+inline constexpr int kTimerIntervalMs = 50;
+inline constexpr int kTicksPerSecond = 1000 / kTimerIntervalMs;
+inline constexpr int kBroadcastWaitMs = 1000;
+
 struct TMainState {
   int FSearchZustand = 0;
   int SearchTimeout = 0;  // ticks
@@ -52,6 +64,16 @@ struct TMainState {
   // What the running search could not send; told when it ends.
   TSearchShortfall Shortfall;
 
+  // How long a WMX-OS update or reset waits for its answer. The window keeps
+  // the second a controller takes; a front end with a deadline of its own
+  // may wait up to it, so that a slow controller's answer still counts.
+  int BroadcastWriteWaitMs = kBroadcastWaitMs;
+
+  // The controller a write went to, whose row is selected when the program is
+  // idle again (the first row when it has none); set by the write sequences,
+  // taken by the driver.
+  TControllerAt SelectAfterIdle;
+
   TWriteOutcome WriteOutcome = TWriteOutcome::None;
   // The first end counts: a refusal is not undone by the read-back after it.
   void EndWrite(TWriteOutcome outcome) {
@@ -65,10 +87,6 @@ struct TMainState {
   }
 };
 
-// The driver's period, and the waits derived from it.
-inline constexpr int kTimerIntervalMs = 50;
-inline constexpr int kTicksPerSecond = 1000 / kTimerIntervalMs;
-inline constexpr int kBroadcastWaitMs = 1000;
 // The search's queries leave over the first half of their wait, so the last
 // of them still have half a second for their replies.
 inline constexpr int kQuerySpreadTicks = kTicksPerSecond / 2;

@@ -37,7 +37,11 @@ void TBroadcastSequences::SendWriteCfg() {
 
 void TBroadcastSequences::AimAtCurrentRow() {
   FTargetMac = FTable.AsString(devices::TField::MACAddress);
+  FTargetAddress = FTable.AsString(devices::TField::IpAdr);
   FTargetRow = FTable.RecNo() == 0 ? 0 : FTable.RecNo() - 1;
+  // Whatever the answer, the technician comes back to this controller; after
+  // an "OK" its row is gone and the first row is taken.
+  FState.SelectAfterIdle = {FTargetMac, FTargetAddress};
 }
 
 void TBroadcastSequences::BCSearchStep() {
@@ -72,7 +76,8 @@ void TBroadcastSequences::EndWaitWithoutReply(int& zustand) {
   zustand = 0;
   FState.EndWrite(program::TWriteOutcome::NoAnswer);
   FView.SetSearchEnabled(true);
-  FPrompt.Message(kNoResponse);
+  // The request may have arrived and its answer been lost: say how long was waited.
+  FPrompt.Message(std::string(kNoResponse) + "\n\r" + NoAnswerWithinText(FState.BroadcastWriteWaitMs));
 }
 
 void TBroadcastSequences::BCUpdateStep() {
@@ -80,7 +85,7 @@ void TBroadcastSequences::BCUpdateStep() {
     AimAtCurrentRow();
     SendWriteCfg();  // a request that cannot be built leaves the state at 1
     FState.BCUpdateZustand = 2;
-    FState.BCUpdateTimeout = program::kBroadcastWaitMs;
+    FState.BCUpdateTimeout = FState.BroadcastWriteWaitMs;
   } else if (FState.BCUpdateZustand == 2 && FState.BCUpdateTimeout <= 0) {
     EndWaitWithoutReply(FState.BCUpdateZustand);
   }
@@ -91,48 +96,65 @@ void TBroadcastSequences::BCDefaultStep() {
     AimAtCurrentRow();
     SendResetCfg();
     FState.BCDefaultZustand = 2;
-    FState.BCUpdateTimeout = program::kBroadcastWaitMs;
+    FState.BCUpdateTimeout = FState.BroadcastWriteWaitMs;
   } else if (FState.BCDefaultZustand == 2 && FState.BCUpdateTimeout <= 0) {
     EndWaitWithoutReply(FState.BCDefaultZustand);
   }
 }
 
 void TBroadcastSequences::HandleBroadcastReply(net::TDatagram datagram, const std::string& sender) {
+  const bool searchWaits = FState.BCSearchZustand == 2;
   const bool updateWaits = FState.BCUpdateZustand == 2 || FState.BCDefaultZustand == 2;
-  if (FState.BCSearchZustand != 2 && !updateWaits) return;
+  if (!searchWaits && !updateWaits) return;
   std::optional<TReply> reply =
       RecognizeReply(datagram, FAdapter.MACAddress, FState.WMXOSSessionID);
   if (!reply) return;
 
-  // One session id serves every request of the run, so only the controller
-  // the update or reset went to may end its wait: a late answer from another
-  // must neither end it nor be taken for its success.
-  const bool fromTarget = updateWaits && reply->ControllerMac == FTargetMac;
+  const TJson* value = GetJsonMember(reply->Object, "error");
+  const bool isError = value != nullptr;
+  if (!value) value = GetJsonMember(reply->Object, "result");
+  const bool isObject = value && value->is_object();
+
+  // One session id serves every request of the run, and the request went out
+  // by broadcast with its id in it: only the controller the update or reset
+  // went to, answering from where it was found, may end its wait. Any other
+  // answer to it is noise; only a configuration still counts as the search's.
+  const bool fromTarget =
+      updateWaits && reply->ControllerMac == FTargetMac && sender == FTargetAddress;
+  if (!fromTarget && !searchWaits && (isError || !isObject)) return;
   if (fromTarget) {
     FState.BCUpdateTimeout = 0;
     FState.BCUpdateZustand = 0;
     FState.BCDefaultZustand = 0;
   }
 
-  const TJson* value = GetJsonMember(reply->Object, "error");
-  const bool isError = value != nullptr;
-  if (!value) value = GetJsonMember(reply->Object, "result");
   // An "error" member is a refusal whatever it holds, "OK" included.
   const bool ok = !isError && value && (value->is_string() || value->is_number()) &&
                   JsonValueText(*value) == "OK";
   if (fromTarget) {
     FState.EndWrite(ok ? program::TWriteOutcome::Done : program::TWriteOutcome::Refused);
   }
-  if (!value) return;
-  if (value->is_object()) {
+  if (!value) {
+    if (fromTarget) TellRefusal(reply->ControllerMac, "no result");
+    return;
+  }
+  if (isObject) {
     AddRowFromJson(*value, isError, reply->ControllerMac, sender);
+    if (fromTarget && isError) TellRefusal(reply->ControllerMac, RefusalText(*value));
   } else if (isError) {
     AddErrorRow(JsonValueText(*value), reply->ControllerMac, sender);
+    if (fromTarget) TellRefusal(reply->ControllerMac, JsonValueText(*value));
   } else if (ok && fromTarget) {
     RemoveWrittenRow();
     FPrompt.Message("Message from controller with MAC-Adr.: " + reply->ControllerMac +
                     ". Writing successful!\n\rController restarts and takes about 30s.");
+  } else if (fromTarget) {
+    TellRefusal(reply->ControllerMac, JsonValueText(*value));
   }
+}
+
+void TBroadcastSequences::TellRefusal(const std::string& controllerMac, const std::string& why) {
+  FPrompt.Message(RefusedText(controllerMac, why));
 }
 
 void TBroadcastSequences::AddRowFromJson(const TJson& value, bool isError,
@@ -194,7 +216,27 @@ void TBroadcastSequences::RemoveWrittenRow() {
   if (FTargetRow >= FTable.RecordCount()) return;
   FTable.MoveTo(FTargetRow);
   FTable.Delete();
+  FTable.Conflicts().Forget(FTargetAddress, FTargetMac);
   FView.RepaintGrid();
+}
+
+std::string RefusalText(const TJson& error) {
+  if (!error.is_object()) return JsonValueText(error);
+  const std::string message = GetJsonText(error, "message");
+  const std::string data = GetJsonText(error, "data");
+  if (data.empty()) return message;
+  return message.empty() ? data : message + ": " + data;
+}
+
+std::string RefusedText(const std::string& controllerMac, const std::string& why) {
+  return "Controller " + controllerMac + " refused: " + why;
+}
+
+std::string NoAnswerWithinText(int waitMs) {
+  const int tenths = (waitMs + 50) / 100;
+  std::string seconds = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) seconds += "." + std::to_string(tenths % 10);
+  return "(no answer within " + seconds + " s; the controller may still have taken the settings)";
 }
 
 }  // namespace trelvix::wmxos

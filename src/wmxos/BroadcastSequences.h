@@ -24,6 +24,14 @@ namespace trelvix::wmxos {
 inline constexpr const char* kNoResponse =
     "Controller does NOT respond. Please check the network/power connection!";
 
+// "Controller <MAC> refused: <why>": what the user is told of a refusal.
+std::string RefusedText(const std::string& controllerMac, const std::string& why);
+// An error member's text: "message: data", or what of the two there is.
+std::string RefusalText(const TJson& error);
+// "(no answer within 1 s; the controller may still have taken the settings)"
+// for a wait of waitMs: a lost answer does not mean the request was lost.
+std::string NoAnswerWithinText(int waitMs);
+
 // A text that does not read as a boolean, as the conversion reports it.
 class EConvertError : public std::runtime_error {
  public:
@@ -64,6 +72,8 @@ class TBroadcastSequences {
   // Appends the controller's row and fills what every reply gives: sender and MAC.
   void AppendControllerRow(const std::string& controllerMac, const std::string& sender);
   void RemoveWrittenRow();
+  // One box, so a refusal is never taken for silence.
+  void TellRefusal(const std::string& controllerMac, const std::string& why);
   void EndWaitWithoutReply(int& zustand);
   // The search is over: Search is enabled again and what it lost is told.
   void EndSearch();
@@ -79,6 +89,7 @@ class TBroadcastSequences {
   const devices::TEditorValues& FEditor;
   arp::TArpCache* FArp;  // clears the adapter's neighbour entries; may be none
   std::string FTargetMac;
+  std::string FTargetAddress;  // where the target's row was found
   std::size_t FTargetRow = 0;
 };
 

@@ -38,6 +38,7 @@ bool TXPortDefaults::WriteRecord(int n) {
   FState.DefaultIpAddress = FTable.AsString(TField::IpAdr);
   FState.WrittenIpAddress = FState.DefaultIpAddress;
   FState.WrittenMac = FTable.AsString(TField::MACAddress);
+  FState.SelectAfterIdle = {FState.WrittenMac, FState.DefaultIpAddress};
   FSender.Send(message, FState.DefaultIpAddress);
   FState.DefaultTimeout = kTwoSecondsTicks;
   return true;

@@ -96,6 +96,10 @@ void TXPortSearch::MakeNeighbourRoom() {
 void TXPortSearch::ReadBackStep(int& zustand, const std::string& address) {
   switch (zustand) {
     case 5:
+      // Found again after a write: said here, where the update and the
+      // factory defaults meet, and its row is the one to return to.
+      FState.SelectAfterIdle = {FState.WrittenMac, address};
+      FView.SetStatusText("Controller " + FState.WrittenMac + " now answers at " + address);
       SendExtVersionQuery(address);
       FState.SearchTimeout = program::kTicksPerSecond;
       zustand = 6;

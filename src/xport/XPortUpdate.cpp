@@ -26,6 +26,8 @@ void TXPortUpdate::XPortUpdateStep() {
           settings.Dhcp ? std::string() : devices::DottedAddress(settings.IpAddress);
       s.WrittenIpAddress = address;
       s.WrittenMac = FTable.AsString(TField::MACAddress);
+      // Until it is found elsewhere, its row stays the one selected.
+      s.SelectAfterIdle = {s.WrittenMac, address};
       if (!written) {
         // Nothing is written; the controller is asked for its details at the entered address.
         s.UpdateZustand = 3;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -286,6 +287,111 @@ TEST_F(ConflictGuardDefaults, FactoryDefaultsRefuseASharedAddressOnly) {
   ASSERT_EQ(prompt.Shown.size(), 1u);
   EXPECT_EQ(prompt.Shown[0], kXPortDefaultsQuestion);
   EXPECT_EQ(state.DefaultZustand, 1);
+}
+
+}  // namespace
+}  // namespace trelvix::devices
+
+namespace trelvix::devices {
+namespace {
+
+// A MAC address heard from two addresses: one of them is not the controller.
+class MacClaimedTwice : public ::testing::Test, protected testing::TSteppedCore {
+ protected:
+  void SetUp() override { state.WMXOSSessionID = 815; }
+};
+
+TEST_F(MacClaimedTwice, ASearchCountsItMarksBothRowsAndTheCommandsRefuse) {
+  driver.BT_SearchAllClick();
+  bool sentXPort = false;
+  bool sentWmx = false;
+  for (int i = 0; i < 2000 && (i == 0 || state.Busy()); ++i) {
+    Tick();
+    if (state.FSearchZustand == 3 && !sentXPort) {
+      sentXPort = true;
+      Deliver(XPortReply(0x21), "192.168.1.21");
+      Deliver(XPortReply(0x21), "192.168.1.5");  // a host answering as the XPort
+      Deliver(XPortReply(0x30), "192.168.1.30");
+    }
+    if (state.BCSearchZustand == 2 && !sentWmx) {
+      sentWmx = true;
+      Deliver(WmxReply("00-50-C2-00-00-40", adapter.MACAddress), "192.168.1.40");
+      Deliver(WmxReply("00-50-C2-00-00-40", adapter.MACAddress), "192.168.1.66");
+    }
+  }
+  ASSERT_FALSE(state.Busy());
+  ASSERT_EQ(table.RecordCount(), 5u);
+  const TAddressConflicts& c = table.Conflicts();
+  EXPECT_EQ(c.MacConflictCount(), 2u);
+  EXPECT_EQ(c.ConflictCount(), 0u) << "no address is shared";
+  EXPECT_TRUE(c.MacInConflict("00-20-4A-00-00-21"));
+  EXPECT_FALSE(c.MacInConflict("00-20-4A-00-00-30"));
+  EXPECT_EQ(c.AddressesOf("00-20-4A-00-00-21"),
+            (std::vector<std::string>{"192.168.1.21", "192.168.1.5"}));
+  EXPECT_EQ(c.OtherAddresses("00-50-C2-00-00-40", "192.168.1.40"),
+            std::vector<std::string>{"192.168.1.66"});
+  EXPECT_EQ(view.Status, MacConflictStatusText(2));
+  EXPECT_EQ(view.Status, "MAC conflict: 2 MAC addresses answer from more than one IP address.");
+
+  const struct {
+    const char* Ip;
+    bool Refused;
+  } rows[] = {{"192.168.1.21", true}, {"192.168.1.5", true}, {"192.168.1.66", true},
+              {"192.168.1.40", true}, {"192.168.1.30", false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Ip);
+    ASSERT_TRUE(table.Locate(r.Ip));
+    prompt.Shown.clear();
+    prompt.Answers.assign(4, true);
+    state.UpdateZustand = state.BCUpdateZustand = state.DefaultZustand = state.BCDefaultZustand = 0;
+    editor.Addresses[TAddressField::NetMask] = {255, 255, 255, 0};
+    editor.Addresses[TAddressField::IpAdr] = {192, 168, 1, 77};
+    BT_ApplyClick(editor, table, state, prompt, [] {});
+    FactoryDefaults1Click(table, state, prompt);
+    const int started =
+        state.UpdateZustand + state.BCUpdateZustand + state.DefaultZustand + state.BCDefaultZustand;
+    EXPECT_EQ(started, r.Refused ? 0 : 2);
+    if (!r.Refused) continue;
+    ASSERT_EQ(prompt.Shown.size(), 2u);
+    for (const std::string& text : prompt.Shown) {
+      EXPECT_EQ(text, ConflictRefusal(table, TGuardedCommand::Apply).value());
+      EXPECT_NE(text.find("answers from more than one IP address"), std::string::npos) << text;
+      EXPECT_NE(text.find("Nothing was sent."), std::string::npos) << text;
+    }
+  }
+}
+
+TEST(MacConflicts, AWrittenControllerThatMovesIsNoSecondClaim) {
+  TAddressConflicts c;
+  c.NoteController("10.0.0.20", "00-20-4A-00-00-20", "10.0.0.1", "02-00");
+  c.Forget("10.0.0.20", "00-20-4A-00-00-20");
+  c.NoteController("10.0.0.30", "00-20-4A-00-00-20", "10.0.0.1", "02-00");
+  EXPECT_FALSE(c.MacInConflict("00-20-4A-00-00-20"));
+  EXPECT_EQ(c.HolderCount("10.0.0.20"), 0u);
+  EXPECT_EQ(c.AddressesOf("00-20-4A-00-00-20"), std::vector<std::string>{"10.0.0.30"});
+}
+
+// One host answering with thousands of made-up MAC addresses: each row names
+// a few of the others and counts the rest, and the record grows with the replies.
+TEST(MacConflicts, AFloodOfClaimsIsNamedBoundedOnEveryRow) {
+  TAddressConflicts c;
+  constexpr int kClaims = 5000;
+  const auto mac = [](int i) {
+    char text[18];
+    std::snprintf(text, sizeof text, "02-66-00-00-%02X-%02X", i >> 8 & 0xFF, i & 0xFF);
+    return std::string(text);
+  };
+  for (int i = 0; i < kClaims; ++i) c.NoteController("10.0.0.66", mac(i), "10.0.0.1", "02-00");
+  for (int i = 0; i < kClaims; ++i) c.NoteController("10.0.0.66", mac(i), "10.0.0.1", "02-00");
+  EXPECT_EQ(c.HolderCount("10.0.0.66"), static_cast<std::size_t>(kClaims));
+  const std::vector<std::string> others = c.OtherMacs("10.0.0.66", mac(7));
+  ASSERT_EQ(others.size(), kHoldersNamed + 1);
+  EXPECT_EQ(std::count(others.begin(), others.end(), mac(7)), 0);
+  EXPECT_EQ(others.front(), mac(0));
+  EXPECT_EQ(others.back(), "and 4991 more");
+  EXPECT_EQ(c.HoldersOf("10.0.0.66", 3).size(), 3u);
+  // A row whose MAC is not among them (the PC's own at its address) counts all.
+  EXPECT_EQ(c.OtherMacs("10.0.0.66", "none").back(), "and 4992 more");
 }
 
 }  // namespace

@@ -205,16 +205,22 @@ TEST_F(Broadcast, UpdateEndsOnlyOnItsOwnControllersReply) {
   EXPECT_TRUE(table.Contains("192.168.1.42"));
 }
 
-// An "error" member is a refusal in any form; only a "result" of "OK" is success.
-TEST_F(Broadcast, AnErrorMemberIsNeverSuccessWhateverItHolds) {
+// An "error" member is a refusal in any form, and so is a "result" other than
+// "OK": it is said in one box, and an error keeps its Error row.
+TEST_F(Broadcast, EveryAnswerButOkIsARefusalThatIsSaid) {
   const struct {
     const char* Reply;
-    const char* Shown;  // the Error row's text
+    const char* Row;  // the Error row's text, or nullptr when no row is added
+    const char* Why;  // what the box says after "refused: "
   } cases[] = {
-      {R"({"id":815,"error":"OK"})", "OK"},
-      {R"({"id":815,"error":7})", "7"},
-      {R"({"id":815,"result":"OK","error":"OK"})", "OK"},
-      {R"({"id":815,"error":{"message":"OK","data":""}})", "OK: "},
+      {R"({"id":815,"error":"OK"})", "OK", "OK"},
+      {R"({"id":815,"error":7})", "7", "7"},
+      {R"({"id":815,"result":"OK","error":"OK"})", "OK", "OK"},
+      {R"({"id":815,"error":{"message":"OK","data":""}})", "OK: ", "OK"},
+      {R"({"id":815,"error":{"message":"Locked","data":"front panel"}})", "Locked: front panel",
+       "Locked: front panel"},
+      {R"({"id":815,"result":"FAIL"})", nullptr, "FAIL"},
+      {R"({"id":815,"result":"ok"})", nullptr, "ok"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Reply);
@@ -227,12 +233,107 @@ TEST_F(Broadcast, AnErrorMemberIsNeverSuccessWhateverItHolds) {
     Deliver(Reply("00-50-C2-00-00-40", c.Reply), "192.168.1.40");
     EXPECT_EQ(state.BCUpdateZustand, 0) << "the answer ends the wait";
     EXPECT_EQ(state.WriteOutcome, program::TWriteOutcome::Refused);
-    EXPECT_TRUE(prompt.Shown.empty()) << "no success message";
-    ASSERT_EQ(table.RecordCount(), 2u) << "the edited row stays, the refusal is added";
+    EXPECT_EQ(prompt.Shown,
+              std::vector<std::string>{std::string("Controller 00-50-C2-00-00-40 refused: ") + c.Why});
+    ASSERT_EQ(table.RecordCount(), c.Row ? 2u : 1u) << "the edited row stays";
     EXPECT_EQ(table.Row(0).AsString(TField::State), "");
+    if (!c.Row) continue;
     EXPECT_EQ(table.Row(1).AsString(TField::State), "Error");
-    EXPECT_EQ(table.Row(1).AsString(TField::Errormsg), c.Shown);
+    EXPECT_EQ(table.Row(1).AsString(TField::Errormsg), c.Row);
     EXPECT_EQ(table.Row(1).AsString(TField::MACAddress), "00-50-C2-00-00-40");
+  }
+}
+
+// The request goes out by broadcast with its id in it, so anyone can answer
+// in the target's name; only the address its row was found at is heard.
+TEST_F(Broadcast, AnswersInTheTargetsNameFromAnotherAddressAreNoise) {
+  const struct {
+    const char* Forged;
+    const char* Real;
+    program::TWriteOutcome Outcome;
+    const char* Told;
+  } cases[] = {
+      {R"({"id":815,"result":"OK"})", R"({"id":815,"error":{"message":"Locked","data":"x"}})",
+       program::TWriteOutcome::Refused, "Controller 00-50-C2-00-00-40 refused: Locked: x"},
+      {R"({"id":815,"error":{"message":"Locked","data":"x"}})", R"({"id":815,"result":"OK"})",
+       program::TWriteOutcome::Done,
+       "Message from controller with MAC-Adr.: 00-50-C2-00-00-40. Writing successful!\n\r"
+       "Controller restarts and takes about 30s."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Forged);
+    table.Empty();
+    prompt.Shown.clear();
+    Row().Ip("192.168.1.40").Mac("00-50-C2-00-00-40").Type("WMX-200").AppendTo(table);
+    state.WriteOutcome = program::TWriteOutcome::Running;
+    state.BCDefaultZustand = 1;
+    Tick();
+    Deliver(Reply("00-50-C2-00-00-40", c.Forged), "192.168.1.66");
+    Deliver(Reply("00-50-C2-00-00-40", c.Forged), "192.168.1.66");
+    EXPECT_EQ(state.BCDefaultZustand, 2) << "the wait goes on";
+    EXPECT_EQ(state.WriteOutcome, program::TWriteOutcome::Running);
+    EXPECT_TRUE(prompt.Shown.empty());
+    EXPECT_EQ(table.RecordCount(), 1u) << "no row for the forger";
+    Deliver(Reply("00-50-C2-00-00-40", c.Real), "192.168.1.40");
+    EXPECT_EQ(state.BCDefaultZustand, 0);
+    EXPECT_EQ(state.WriteOutcome, c.Outcome);
+    EXPECT_EQ(prompt.Shown, std::vector<std::string>{c.Told});
+  }
+}
+
+// A front end with a deadline of its own waits longer than the window's
+// second; the answer within it counts, and its absence says how long was waited.
+TEST_F(Broadcast, ALongerWaitTakesALateAnswerAndNamesItsLengthWhenNoneCame) {
+  Row().Ip("192.168.1.40").Mac("00-50-C2-00-00-40").Type("WMX-200").AppendTo(table);
+  state.BroadcastWriteWaitMs = 2500;
+  state.WriteOutcome = program::TWriteOutcome::Running;
+  state.BCUpdateZustand = 1;
+  Tick();
+  EXPECT_EQ(state.BCUpdateTimeout, 2500);
+  Tick(30);  // a second and a half
+  EXPECT_EQ(state.BCUpdateZustand, 2);
+  EXPECT_EQ(view.Progress, 60);
+  Deliver(Reply("00-50-C2-00-00-40", R"({"id":815,"result":"OK"})"), "192.168.1.40");
+  EXPECT_EQ(state.WriteOutcome, program::TWriteOutcome::Done);
+
+  Row().Ip("192.168.1.41").Mac("00-50-C2-00-00-41").Type("WMX-200").AppendTo(table);
+  prompt.Shown.clear();
+  state.WriteOutcome = program::TWriteOutcome::Running;
+  state.BCUpdateZustand = 1;
+  Tick(50);
+  EXPECT_EQ(state.BCUpdateZustand, 2);
+  Tick();
+  EXPECT_EQ(state.WriteOutcome, program::TWriteOutcome::NoAnswer);
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{
+                              std::string(kNoResponse) +
+                              "\n\r(no answer within 2.5 s; the controller may still have taken "
+                              "the settings)"});
+}
+
+// When the program is idle again the written controller's row is selected,
+// whatever sorting did to the table; after "OK" its row is gone and the first is.
+TEST_F(Broadcast, TheWrittenControllerStaysSelected) {
+  const struct {
+    const char* Answer;  // nullptr: none
+    std::size_t Selected;
+  } cases[] = {{R"({"id":815,"error":"Locked"})", 2}, {nullptr, 2}, {R"({"id":815,"result":"OK"})", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Answer ? c.Answer : "no answer");
+    table.Empty();
+    Row().Ip("192.168.1.90").Mac("00-50-C2-00-00-90").Type("WMX-200").AppendTo(table);
+    Row().Ip("192.168.1.40").Mac("00-50-C2-00-00-40").Type("WMX-200").AppendTo(table);
+    Row().Ip("192.168.1.20").Mac("00-50-C2-00-00-20").Type("WMX-200").AppendTo(table);
+    table.SortByIpDword();  // .20, .40, .90, as a search leaves them
+    table.MoveTo(2);
+    ASSERT_EQ(table.AsString(TField::IpAdr), "192.168.1.90");
+    state.BCUpdateZustand = 1;
+    Tick();
+    if (c.Answer) Deliver(Reply("00-50-C2-00-00-90", c.Answer), "192.168.1.90");
+    Tick(25);
+    ASSERT_FALSE(state.Busy());
+    EXPECT_EQ(table.RecNo(), c.Selected + 1);
+    EXPECT_EQ(table.AsString(TField::IpAdr), c.Selected == 2 ? "192.168.1.90" : "192.168.1.20");
+    EXPECT_NE(table.AsString(TField::State), "Error") << "the written row, not the refusal's";
   }
 }
 
@@ -241,11 +342,12 @@ TEST_F(Broadcast, ResetWaitsTheSameAndTimesOut) {
   state.BCDefaultZustand = 1;
   Tick();
   EXPECT_EQ(SentJson(0), ResetCfgJson(kSession));
-  // Any other string than "OK" ends the wait and does nothing more.
+  // Any other string than "OK" ends the wait as a refusal.
   Deliver(Reply("00-50-C2-00-00-40", R"({"id":815,"result":"ok"})"), "192.168.1.40");
   EXPECT_EQ(state.BCDefaultZustand, 0);
   EXPECT_EQ(table.RecordCount(), 1u);
-  EXPECT_TRUE(prompt.Shown.empty());
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{"Controller 00-50-C2-00-00-40 refused: ok"});
+  prompt.Shown.clear();
 
   state.BCDefaultZustand = 1;
   Tick();
@@ -254,7 +356,10 @@ TEST_F(Broadcast, ResetWaitsTheSameAndTimesOut) {
   EXPECT_TRUE(prompt.Shown.empty());
   Tick();
   EXPECT_EQ(state.BCDefaultZustand, 0);
-  EXPECT_EQ(prompt.Shown, std::vector<std::string>{kNoResponse});
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{
+                              std::string(kNoResponse) +
+                              "\n\r(no answer within 1 s; the controller may still have taken "
+                              "the settings)"});
   EXPECT_TRUE(view.SearchEnabled);
 }
 

@@ -28,6 +28,7 @@ TKnobs ReadKnobs(const json& j) {
   k.AnswerTwice = j.value("answerTwice", false);
   k.NeverAck = j.value("neverAck", false);
   k.RestartDelayMs = j.value("restartDelayMs", 0);
+  k.ForgeOnly = j.value("forgeOnly", false);
   std::string mode = j.value("reply", "unicast");
   if (mode == "unicast") {
     k.Mode = TReplyMode::Unicast;
@@ -101,6 +102,8 @@ TWmxState ReadWmx(const json& j) {
     s.ErrorMessage = j["error"].value("message", "error");
     s.ErrorData = j["error"].value("data", "");
   }
+  // A controller that declines a write with a result other than "OK".
+  s.WriteResult = j.value("result", std::string("OK"));
   if (j.contains("odd")) {
     const json& o = j["odd"];
     s.Odd.NumbersAsStrings = o.value("numbersAsStrings", false);

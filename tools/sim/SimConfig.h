@@ -27,7 +27,8 @@ struct TSimConfig {
 //       "record0": "<240 hex digits>", "dhcpIp": "10.0.0.77", "knobs": {...}},
 //      {"family": "wmxos", "ip": "10.0.0.6", "mac": "...",
 //       "config": {"ID": "WMX-200", "VERS": "2.1", "PORT": 10001, ...},
-//       "error": {"message": "...", "data": "..."}, "odd": {"valWrapped": true},
+//       "error": {"message": "...", "data": "..."}, "result": "FAIL",
+//       "odd": {"valWrapped": true},
 //       "knobs": {...}}],
 //    "generate": [{"family": "xport", "first": "10.0.1.1", "count": 2000,
 //                  "firstMac": "00-20-4A-10-00-00", "offset": 0}]}
@@ -36,7 +37,9 @@ struct TSimConfig {
 // across octet boundaries; every other member applies to each controller.
 //
 // knobs: silent, delayMs, reply ("unicast" | "directed" | "limited"),
-// answerTwice, neverAck, restartDelayMs.
+// answerTwice, neverAck, restartDelayMs, forgeOnly (WMX-OS: a host on the
+// segment that answers no "readcfg" but every "writecfg"/"resetcfg" sent to
+// its "mac", taking the id from the request, and keeps nothing).
 TSimConfig ParseSimConfig(const std::string& text);
 
 // A record 0 that a factory-fresh controller at this address would hold.

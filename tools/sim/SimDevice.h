@@ -29,6 +29,9 @@ struct TKnobs {
   bool AnswerTwice = false;  // every reply is sent twice
   bool NeverAck = false;     // writes are never acknowledged (XPort: kept; WMX-OS: ignored)
   int RestartDelayMs = 0;    // after a write that changes the address
+  // WMX-OS: not a controller but a host that forges the answers to writes
+  // meant for the MAC it claims; silent to "readcfg", so no search lists it.
+  bool ForgeOnly = false;
 };
 
 // A new address the controller takes (after a write or a reset), which the
@@ -76,6 +79,8 @@ struct TWmxState {
   // When set, "writecfg" and "resetcfg" fail with this error object.
   std::optional<std::string> ErrorMessage;
   std::string ErrorData;
+  // The "result" of a write that is not an error: "OK" takes it, anything else declines it.
+  std::string WriteResult = "OK";
   TOddForms Odd;
   TKnobs Knobs;
 };

@@ -196,7 +196,7 @@ TDeviceAnswer TWmxDevice::Handle(std::span<const std::uint8_t> frame) {
 
   std::string body;
   const auto& name = method->get_ref<const std::string&>();
-  if (name == "readcfg" && (toMe || toAll)) {
+  if (name == "readcfg" && (toMe || toAll) && !FState.Knobs.ForgeOnly) {
     body = "\"result\":" + ConfigObject(FState);
   } else if ((name == "writecfg" || name == "resetcfg") && toMe) {
     const auto params = request.find("params");
@@ -206,6 +206,10 @@ TDeviceAnswer TWmxDevice::Handle(std::span<const std::uint8_t> frame) {
     if (FState.Knobs.NeverAck) return answer;
     if (FState.ErrorMessage) {
       body = "\"error\":" + ErrorObject(FState);
+    } else if (FState.Knobs.ForgeOnly || FState.WriteResult != "OK") {
+      std::string result;
+      AppendString(result, FState.WriteResult);
+      body = "\"result\":" + result;
     } else {
       answer.Change = isWrite ? ApplyWrite(FState, *params) : ApplyReset(FState);
       body = "\"result\":\"OK\"";
