@@ -14,6 +14,7 @@
 #include "devices/DeviceTable.h"
 #include "devices/FactoryDefaultsCommand.h"
 #include "support/HexBytes.h"
+#include "support/RowBuilder.h"
 #include "support/SteppedCore.h"
 #include "xport/XPortMessages.h"
 
@@ -112,6 +113,40 @@ TEST_F(Write, StaticAddressChangeWritesThenFindsTheControllerAtItsNewAddress) {
   EXPECT_EQ(table.AsString(TField::ExtVersion), "Ext. Version: V");
   EXPECT_EQ(table.AsString(TField::StoredIP), kNew);
   EXPECT_TRUE(prompt.Shown.empty());
+}
+
+// The update ends by saying where the controller answers now, and when the
+// program is idle again that controller's row is the selected one; a write
+// that was not acknowledged leaves the selection on the written row.
+TEST_F(Write, TheControllerFoundAgainIsNamedAndSelected) {
+  for (const bool acknowledged : {true, false}) {
+    SCOPED_TRACE(acknowledged ? "acknowledged" : "not acknowledged");
+    table.Empty();
+    table.Conflicts().NoteController(kOld, kMac, adapter.IpAdr, adapter.MACAddress);
+    testing::Row().Ip("192.168.1.99").Mac("00-20-4A-00-00-99").Type("X5").AppendTo(table);
+    testing::Row().Ip(kOld).Mac(kMac).Type("X5").State("Ok").AppendTo(table);
+    table.SetBytes(TField::Setup0, StoredRecord());
+    table.Post();
+    testing::Row().Ip("192.168.1.5").Mac("00-20-4A-00-00-05").Type("X5").AppendTo(table);
+    table.SortByIpDword();
+    ASSERT_TRUE(table.Locate(kOld));
+    view.Status.clear();
+    state.UpdateZustand = 1;
+    Tick();
+    if (acknowledged) {
+      Deliver(net::TBytes{0, 0, 0, kRecordZeroAck}, kOld);
+      Tick(3);
+      Deliver(QueryReply(0x20), kNew);
+      Tick();
+      EXPECT_EQ(view.Status, "Controller 00-20-4A-00-00-20 now answers at 192.168.1.30");
+    }
+    TicksUntil([&] { return !state.Busy(); });
+    Tick();
+    EXPECT_EQ(table.AsString(TField::MACAddress), kMac);
+    EXPECT_EQ(table.AsString(TField::IpAdr), acknowledged ? kNew : kOld);
+    EXPECT_EQ(table.RecNo(), 2u) << "between .5 and .99";
+    EXPECT_FALSE(table.Conflicts().MacInConflict(kMac)) << "a move is no second claim";
+  }
 }
 
 // The technician was asked and chose to give the XPort the address of a listed
