@@ -29,6 +29,8 @@ TKnobs ReadKnobs(const json& j) {
   k.NeverAck = j.value("neverAck", false);
   k.RestartDelayMs = j.value("restartDelayMs", 0);
   k.ForgeOnly = j.value("forgeOnly", false);
+  k.FloodMacs = j.value("floodMacs", 0);
+  k.WriteDelayMs = j.value("writeDelayMs", 0);
   std::string mode = j.value("reply", "unicast");
   if (mode == "unicast") {
     k.Mode = TReplyMode::Unicast;

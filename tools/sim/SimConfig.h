@@ -39,7 +39,9 @@ struct TSimConfig {
 // knobs: silent, delayMs, reply ("unicast" | "directed" | "limited"),
 // answerTwice, neverAck, restartDelayMs, forgeOnly (WMX-OS: a host on the
 // segment that answers no "readcfg" but every "writecfg"/"resetcfg" sent to
-// its "mac", taking the id from the request, and keeps nothing).
+// its "mac", taking the id from the request, and keeps nothing), floodMacs
+// (WMX-OS: answers "readcfg" that many times, from as many made-up MACs),
+// writeDelayMs (WMX-OS: answers to writes and resets only, that much later).
 TSimConfig ParseSimConfig(const std::string& text);
 
 // A record 0 that a factory-fresh controller at this address would hold.

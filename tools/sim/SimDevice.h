@@ -32,6 +32,12 @@ struct TKnobs {
   // WMX-OS: not a controller but a host that forges the answers to writes
   // meant for the MAC it claims; silent to "readcfg", so no search lists it.
   bool ForgeOnly = false;
+  // WMX-OS: a host that answers "readcfg" this many times, each time in the
+  // name of another made-up MAC address counted on from its own.
+  int FloodMacs = 0;
+  // WMX-OS: answers to "writecfg" and "resetcfg" leave this much later, on
+  // top of DelayMs; a search still hears the controller in time.
+  int WriteDelayMs = 0;
 };
 
 // A new address the controller takes (after a write or a reset), which the
@@ -93,6 +99,7 @@ inline constexpr std::array<const char*, 12> kWmxMembers = {
 struct TDeviceAnswer {
   std::vector<TBytes> Replies;  // in order; empty when the request is not for this device
   std::optional<TAddressChange> Change;
+  int ExtraDelayMs = 0;  // on top of the knobs' DelayMs
 };
 
 class TXPortDevice {

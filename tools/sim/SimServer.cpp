@@ -196,10 +196,11 @@ TSimServer::TClock::time_point TSimServer::Answer(const TSpeaker& speaker,
     to.Ip = 0xFFFFFFFFu;
   }
   const int copies = speaker.Knobs.AnswerTwice ? 2 : 1;
+  const int delay = speaker.Knobs.DelayMs + answer.ExtraDelayMs;
   for (const auto& reply : answer.Replies) {
     for (int c = 0; c < copies; ++c) {
-      if (speaker.Knobs.DelayMs > 0) {
-        Later(speaker.Knobs.DelayMs, [this, ip = speaker.Ip, to, reply] { Send(ip, to, reply); });
+      if (delay > 0) {
+        Later(delay, [this, ip = speaker.Ip, to, reply] { Send(ip, to, reply); });
       } else {
         Send(speaker.Ip, to, reply);
       }
@@ -208,7 +209,7 @@ TSimServer::TClock::time_point TSimServer::Answer(const TSpeaker& speaker,
   if (!answer.Change) return {};
   // The acknowledgement goes out first; then the device restarts and comes
   // back under its new address.
-  const int restart = speaker.Knobs.DelayMs + speaker.Knobs.RestartDelayMs;
+  const int restart = delay + speaker.Knobs.RestartDelayMs;
   Later(restart, [this, change = *answer.Change] { Move(change); });
   return TClock::now() + std::chrono::milliseconds(restart);
 }

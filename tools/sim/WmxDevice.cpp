@@ -201,6 +201,7 @@ TDeviceAnswer TWmxDevice::Handle(std::span<const std::uint8_t> frame) {
   } else if ((name == "writecfg" || name == "resetcfg") && toMe) {
     const auto params = request.find("params");
     const bool isWrite = name == "writecfg";
+    answer.ExtraDelayMs = FState.Knobs.WriteDelayMs;
     if (isWrite && (params == request.end() || !params->is_object())) return answer;
     // A controller that takes a write and never answers it: the program must say so.
     if (FState.Knobs.NeverAck) return answer;
@@ -220,6 +221,16 @@ TDeviceAnswer TWmxDevice::Handle(std::span<const std::uint8_t> frame) {
   const std::string text =
       "{\"jsonrpc\":\"2.0\"," + body + ",\"id\":" + IdText(*id, FState.Odd) + "}";
   answer.Replies.push_back(Frame(FState.Mac, requester, text, FState.Odd));
+  if (name == "readcfg") {
+    TMac claimed = FState.Mac;
+    for (int i = 1; i < FState.Knobs.FloodMacs; ++i) {
+      // Counted on in the last two bytes, so every claim is another MAC address.
+      const int low = claimed[5] + 1;
+      claimed[5] = static_cast<std::uint8_t>(low);
+      if (low > 0xFF) ++claimed[4];
+      answer.Replies.push_back(Frame(claimed, requester, text, FState.Odd));
+    }
+  }
   return answer;
 }
 
