@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "devices/AddressConflicts.h"
+#include "devices/DeviceColumns.h"
 #include "e2e/SimControllers.h"
 #include "e2e/WindowOnSegment.h"
 #include "gui/IpAddressEdit.h"
@@ -98,6 +99,56 @@ TEST(WindowAddressConflict, TwoControllersAtOneAddressAreMarkedNamedAndNotWritte
   EXPECT_TRUE(Contains(app.Boxes.Seen[1].Text, "would be reset to factory defaults"));
   EXPECT_EQ(Heard(*segment, 2), heard) << "neither controller was written to";
   EXPECT_EQ(app.Addresses(), Hosts(p, {20, 50, 60}));
+}
+
+// A stranger at .5 answers the XPort queries with the MAC address of the
+// XPort at .21: both rows are marked at their MAC address, the status line
+// counts the MAC, and neither row can be written to until it is resolved.
+TEST(WindowAddressConflict, AMacAnsweringFromTwoAddressesIsMarkedAndNotWrittenTo) {
+  std::vector<TControllerHost> hosts = Segment({XPort(21), XPort(30)});
+  hosts.push_back(Segment({XPortWithMac(5, "00-20-4A-00-00-21")}).front());
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix();
+  TWindowOnSegment app(*segment);
+  ASSERT_TRUE(app.WaitIdle());
+  TMainFrm& w = app.Window();
+  const int macColumn = static_cast<int>(devices::TDeviceColumn::MACAddress);
+
+  ASSERT_EQ(app.Addresses(), Hosts(p, {5, 21, 30}));
+  EXPECT_EQ(app.StatusLine(), devices::MacConflictStatusText(1));
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    const std::string tip = app.ToolTipAt(row, 0);
+    EXPECT_TRUE(Contains(tip, "MAC address 00-20-4A-00-00-21 answers from more than one IP "
+                              "address"))
+        << tip;
+    EXPECT_TRUE(Contains(tip, p + ".5") && Contains(tip, p + ".21")) << tip;
+    EXPECT_TRUE(Purple(app.CellColour(row, macColumn)));
+    EXPECT_FALSE(Purple(app.CellColour(row, 0))) << "the address itself is not shared";
+  }
+  EXPECT_EQ(app.ToolTipAt(2, 0), "");
+  EXPECT_FALSE(Purple(app.CellColour(2, macColumn)));
+
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    app.Boxes.Seen.clear();
+    app.ClickRow(row);
+    const std::size_t heard = Heard(*segment, 2);
+    app.TypeInto(w.Editor->SE_Localport, "10002");
+    ASSERT_TRUE(w.BT_Apply->isEnabled());
+    app.Click(w.BT_Apply);
+    app.Glance();
+    app.ChooseMenu(w.MenuSpecial, "FactoryDefaults1");
+    ASSERT_TRUE(app.WaitDone());
+    ASSERT_EQ(app.Boxes.Seen.size(), 2u) << "one message for each command";
+    for (const auto& box : app.Boxes.Seen) {
+      EXPECT_TRUE(Contains(box.Text, "The MAC address 00-20-4A-00-00-21 answers from more than "
+                                     "one IP address"))
+          << box.Text;
+      EXPECT_TRUE(Contains(box.Text, "Nothing was sent.")) << box.Text;
+    }
+    EXPECT_EQ(Heard(*segment, 2), heard) << "neither host was written to";
+  }
 }
 
 TEST(WindowAddressConflict, AControllerAtThePcsOwnAddressIsMarkedAndNamesThisPc) {

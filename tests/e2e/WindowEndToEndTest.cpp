@@ -159,9 +159,12 @@ TEST(WindowEndToEnd, ApplyGivesAnXPortANewStaticAddressWhereverItsRowStands) {
     EXPECT_EQ(writes[0].substr(4, 4), AddressBytes(p + "." + std::to_string(c.NewHost)))
         << "the record carries the new address";
     EXPECT_EQ(app.Addresses(), Hosts(p, c.After));
-    EXPECT_EQ(app.CurrentRow(), 0);
-    EXPECT_EQ(EditorAddress(app), p + "." + std::to_string(c.After[0]));
-    EXPECT_EQ(app.StatusLine(), "");
+    // The controller's row at its new address is the one selected, and the
+    // status line says where it answers now.
+    const std::string now = p + "." + std::to_string(c.NewHost);
+    EXPECT_EQ(app.CurrentRow(), static_cast<int>(c.After.size()) - 1);
+    EXPECT_EQ(EditorAddress(app), now);
+    EXPECT_EQ(app.StatusLine(), "Controller " + mac + " now answers at " + now);
     EXPECT_FALSE(w.BT_Apply->isEnabled());
   }
 }
@@ -188,11 +191,13 @@ TEST(WindowEndToEnd, ApplyWithDhcpSwitchedOnFindsTheControllerAtItsNewAddress) {
   EXPECT_EQ(app.Boxes.Texts(), V{Confirmation(p + ".21", "00-20-4A-00-00-21")});
   ASSERT_EQ(RecordZeroWrites(*segment).size(), 1u);
   EXPECT_EQ(app.Addresses(), Hosts(p, {20, 77}));
-  EXPECT_EQ(app.CurrentRow(), 0);
+  EXPECT_EQ(app.CurrentRow(), 1) << "the controller at the address DHCP gave it";
+  EXPECT_EQ(app.StatusLine(), "Controller 00-20-4A-00-00-21 now answers at " + p + ".77");
 }
 
-// A WMX-OS controller on the second-to-last row: it takes the write, refuses it,
-// or never answers.
+// A WMX-OS controller on the second-to-last row: it takes the write, refuses it
+// (with an error or another result than "OK"), or never answers. Every outcome
+// is said, and but for a success the written controller stays selected.
 TEST(WindowEndToEnd, ApplyToAWmxOsControllerShowsItsAnswer) {
   struct TCase {
     const char* Name;
@@ -200,20 +205,29 @@ TEST(WindowEndToEnd, ApplyToAWmxOsControllerShowsItsAnswer) {
     V Boxes;  // after the confirmation
     std::vector<int> After;
     V States;
+    int Selected;
   };
   const std::string ok = Displayed(
       "Message from controller with MAC-Adr.: 00-50-C2-00-00-40. Writing successful!\n\r"
       "Controller restarts and takes about 30s.");
   const std::string silent =
-      Displayed("Controller does NOT respond. Please check the network/power connection!");
+      Displayed("Controller does NOT respond. Please check the network/power connection!\n\r"
+                "(no answer within 1 s; the controller may still have taken the settings)");
   const TCase cases[] = {
-      {"OK", "", {ok}, {20, 60}, {"Ok", "Ok"}},
+      {"OK", "", {ok}, {20, 60}, {"Ok", "Ok"}, 0},
       {"error reply",
        R"(,"error":{"message":"Locked","data":"unlock at the panel"})",
-       {},
+       {Displayed("Controller 00-50-C2-00-00-40 refused: Locked: unlock at the panel")},
        {20, 40, 40, 60},
-       {"Ok", "Ok", "Error", "Ok"}},
-      {"no reply", R"(,"knobs":{"neverAck":true})", {silent}, {20, 40, 60}, {"Ok", "Ok", "Ok"}},
+       {"Ok", "Ok", "Error", "Ok"},
+       1},
+      {"another result",
+       R"(,"result":"FAIL")",
+       {Displayed("Controller 00-50-C2-00-00-40 refused: FAIL")},
+       {20, 40, 60},
+       {"Ok", "Ok", "Ok"},
+       1},
+      {"no reply", R"(,"knobs":{"neverAck":true})", {silent}, {20, 40, 60}, {"Ok", "Ok", "Ok"}, 1},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -240,12 +254,13 @@ TEST(WindowEndToEnd, ApplyToAWmxOsControllerShowsItsAnswer) {
     EXPECT_EQ(writes[0]["params"]["HOSTNAME"], "press-40");
     EXPECT_EQ(app.Addresses(), Hosts(p, c.After));
     EXPECT_EQ(app.Column(static_cast<int>(TDeviceColumn::State)), c.States);
-    EXPECT_EQ(app.CurrentRow(), 0);
+    EXPECT_EQ(app.CurrentRow(), c.Selected);
+    EXPECT_EQ(EditorAddress(app), p + (c.Selected == 0 ? ".20" : ".40"));
   }
 }
 
 TEST(WindowEndToEnd, FactoryDefaultsResetBothFamilies) {
-  auto hosts = Segment({XPort(20), Wmx(40)});
+  auto hosts = Segment({XPort(10), XPort(20), Wmx(40)});
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   const std::string p = segment->Prefix();
   QTemporaryDir folder;
@@ -260,6 +275,7 @@ TEST(WindowEndToEnd, FactoryDefaultsResetBothFamilies) {
   ASSERT_TRUE(app.WaitIdle());
   TMainFrm& w = app.Window();
 
+  app.ClickRow(1);
   app.Boxes.Answers = {true};
   app.ChooseMenu(w.MenuSpecial, "FactoryDefaults1");
   ASSERT_TRUE(app.WaitDone());
@@ -271,15 +287,16 @@ TEST(WindowEndToEnd, FactoryDefaultsResetBothFamilies) {
   }
   EXPECT_EQ(written, (std::vector<int>{7, 6, 5, 4, 3, 2, 1}));
   EXPECT_EQ(RecordZeroWrites(*segment).size(), 1u);
-  EXPECT_EQ(app.Addresses(), Hosts(p, {20, 40})) << "found again at its address";
-  EXPECT_EQ(app.CurrentRow(), 0);
+  EXPECT_EQ(app.Addresses(), Hosts(p, {10, 20, 40})) << "found again at its address";
+  EXPECT_EQ(app.CurrentRow(), 1) << "the controller that was reset stays selected";
+  EXPECT_EQ(app.StatusLine(), "Controller 00-20-4A-00-00-20 now answers at " + p + ".20");
 
-  app.ClickRow(1);
+  app.ClickRow(2);
   app.Boxes.Answers = {true};
   app.ChooseMenu(w.MenuSpecial, "FactoryDefaults1");
   ASSERT_TRUE(app.WaitDone());
   EXPECT_EQ(Requests(*segment, "resetcfg").size(), 1u);
-  EXPECT_EQ(app.Addresses(), Hosts(p, {20}));
+  EXPECT_EQ(app.Addresses(), Hosts(p, {10, 20}));
   EXPECT_EQ(app.CurrentRow(), 0);
 
   const V expected{
