@@ -108,13 +108,15 @@ TEST_F(BroadcastOnASegment, UpdateAndResetReachTheControllerWithTheExactJson) {
                                "Writing successful!\n\rController restarts and takes about 30s."});
   EXPECT_FALSE(program.Table.Contains(p + "40"));
 
-  // A refused reset adds an error row and shows nothing.
+  // A refused reset adds an error row and says so.
   program.Prompt.Shown.clear();
   ASSERT_TRUE(program.Table.Locate(p + "44"));
   program.State.BCDefaultZustand = 1;
   program.RunUntilIdle();
   EXPECT_TRUE(RecordHas(*segment, 0, R"({"jsonrpc":"2.0","method":"resetcfg","id":815})"));
-  EXPECT_TRUE(program.Prompt.Shown.empty());
+  EXPECT_EQ(program.Prompt.Shown, std::vector<std::string>{
+                                      "Controller 00-50-C2-00-00-44 refused: Locked: unlock at "
+                                      "the panel"});
   bool errorRow = false;
   for (std::size_t i = 0; i < program.Table.RecordCount(); ++i) {
     const auto& row = program.Table.Row(i);

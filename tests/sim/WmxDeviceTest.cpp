@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -174,6 +175,46 @@ TEST(WmxDevice, WritecfgKeepsTheParamsAndMovesToAFixedAddress) {
     EXPECT_EQ(answer.Change->Prefix, c.change->Prefix);
     EXPECT_EQ(device.State().Ip, c.change->NewIp);
     EXPECT_EQ(device.State().Prefix, c.change->Prefix);
+  }
+}
+
+// The hostile hosts and awkward controllers of the knobs, seen from outside.
+TEST(WmxDevice, ForgersDeclinersLateAnswerersAndFloodersAnswerAsTold) {
+  const std::string write =
+      R"({"jsonrpc":"2.0","method":"writecfg","params":{"PORT":5001},"id":9})";
+  const std::string read = R"({"jsonrpc":"2.0","method":"readcfg","id":9})";
+  {
+    auto state = WmxFixture();
+    state.Knobs.ForgeOnly = true;
+    TWmxDevice forger(state);
+    EXPECT_TRUE(forger.Handle(Frame(kPcMac, kAllMac, read)).Replies.empty()) << "no search hears it";
+    const auto answer = forger.Handle(Frame(kPcMac, kDeviceMac, write));
+    EXPECT_EQ(OnlyReplyText(answer), R"({"jsonrpc":"2.0","result":"OK","id":9})");
+    EXPECT_FALSE(answer.Change);
+    EXPECT_EQ(forger.State().Config, WmxFixture().Config) << "it takes nothing";
+  }
+  {
+    auto state = WmxFixture();
+    state.WriteResult = "FAIL";
+    state.Knobs.WriteDelayMs = 1500;
+    TWmxDevice decliner(state);
+    EXPECT_EQ(decliner.Handle(Frame(kPcMac, kAllMac, read)).ExtraDelayMs, 0);
+    const auto answer = decliner.Handle(Frame(kPcMac, kDeviceMac, write));
+    EXPECT_EQ(OnlyReplyText(answer), R"({"jsonrpc":"2.0","result":"FAIL","id":9})");
+    EXPECT_EQ(answer.ExtraDelayMs, 1500);
+    EXPECT_EQ(decliner.State().Config, WmxFixture().Config);
+  }
+  {
+    auto state = WmxFixture();
+    state.Knobs.FloodMacs = 300;
+    TWmxDevice flooder(state);
+    const auto answer = flooder.Handle(Frame(kPcMac, kAllMac, read));
+    ASSERT_EQ(answer.Replies.size(), 300u);
+    std::set<TBytes> senders;
+    for (const TBytes& r : answer.Replies) senders.insert(TBytes(r.begin() + 1, r.begin() + 7));
+    EXPECT_EQ(senders.size(), 300u) << "every claim under another MAC address";
+    EXPECT_EQ(TBytes(answer.Replies[299].begin() + 1, answer.Replies[299].begin() + 7),
+              (TBytes{0x00, 0x50, 0xC2, 0x11, 0x23, 0x5E}));
   }
 }
 
