@@ -140,7 +140,10 @@ void TBroadcastSequences::HandleBroadcastReply(net::TDatagram datagram, const st
   }
   if (isObject) {
     AddRowFromJson(*value, isError, reply->ControllerMac, sender);
-    if (fromTarget && isError) TellRefusal(reply->ControllerMac, RefusalText(*value));
+    if (fromTarget) {
+      TellRefusal(reply->ControllerMac,
+                  isError ? RefusalText(*value) : "a configuration instead of \"OK\"");
+    }
   } else if (isError) {
     AddErrorRow(JsonValueText(*value), reply->ControllerMac, sender);
     if (fromTarget) TellRefusal(reply->ControllerMac, JsonValueText(*value));

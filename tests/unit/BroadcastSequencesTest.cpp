@@ -221,6 +221,7 @@ TEST_F(Broadcast, EveryAnswerButOkIsARefusalThatIsSaid) {
        "Locked: front panel"},
       {R"({"id":815,"result":"FAIL"})", nullptr, "FAIL"},
       {R"({"id":815,"result":"ok"})", nullptr, "ok"},
+      {R"({"id":815})", nullptr, "no result"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Reply);
