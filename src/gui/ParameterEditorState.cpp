@@ -14,7 +14,8 @@
 namespace trelvix::gui {
 
 void TParameterEditor::ShowEditable() {
-  FEditable = FTable.RecordCount() == 0 || FTable.AsString(devices::TField::State) != devices::kStateError;
+  FEditable =
+      FTable.RecordCount() == 0 || FTable.AsString(devices::TField::State) != devices::kStateError;
   for (QWidget* field : std::initializer_list<QWidget*>{
            CB_Dhcp, ED_RemoteHost, SE_Localport, CB_RemotePort, ED_HostName, CB_ethProtocol}) {
     field->setEnabled(FEditable);

@@ -371,8 +371,8 @@ TEST(CliFactoryDefaults, AnUnreachableXPortIsRefusedAndNothingIsSent) {
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   QTemporaryDir folder;
   testing::WriteSetupRecordFiles(folder.path().toStdString());
-  const TCliRun run =
-      Cli(*segment, {"factory-defaults", "00-20-4A-AA-BB-09", "--yes"}, folder.path().toStdString());
+  const TCliRun run = Cli(*segment, {"factory-defaults", "00-20-4A-AA-BB-09", "--yes"},
+                          folder.path().toStdString());
   EXPECT_EQ(run.ExitCode, 1) << run.Err;
   EXPECT_NE(run.Err.find(devices::kApplyUnreachable), std::string::npos) << run.Err;
   EXPECT_EQ(run.Err.find("Proceed?"), std::string::npos) << "refused before the question";

@@ -114,7 +114,8 @@ TEST(WindowSelection, AClickBelowTheRowsKeepsTheControllerThatFactoryDefaultsNam
   ASSERT_TRUE(app.WaitDone());
   ASSERT_FALSE(app.Boxes.Seen.empty());
   EXPECT_EQ(app.Boxes.Texts()[0],
-            Displayed("Factory Defaults for " + p + ".41 (00-50-C2-00-00-41)\r\rAttention!\rThis "
+            Displayed("Factory Defaults for " + p +
+                      ".41 (00-50-C2-00-00-41)\r\rAttention!\rThis "
                       "will set the factory defaults of device: WMX-Addr.: 41 (MAC-addr.: "
                       "00-50-C2-00-00-41)\r(The IP-addr. will be set to: 192.168.1.100)\r\r"
                       "Proceed?"));

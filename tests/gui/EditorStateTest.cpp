@@ -28,17 +28,29 @@ class EditorState : public ::testing::Test {
   void SetUp() override { editor.FormCreate(); }
 
   std::vector<QWidget*> Inputs() const {
-    return {editor.CB_Dhcp,      editor.ED_IpAdr,      editor.ED_NetMask,
-            editor.ED_Gateway,   editor.ED_RemoteHost, editor.SE_Localport,
-            editor.CB_RemotePort, editor.ED_HostName,  editor.CB_ethProtocol};
+    return {editor.CB_Dhcp,       editor.ED_IpAdr,      editor.ED_NetMask,
+            editor.ED_Gateway,    editor.ED_RemoteHost, editor.SE_Localport,
+            editor.CB_RemotePort, editor.ED_HostName,   editor.CB_ethProtocol};
   }
 };
 
 TEST_F(EditorState, AnErrorRowShowsItsErrorAndOffersNothingToEdit) {
-  testing::Row().Ip("10.0.0.6").StoredIp("10.0.0.6").State("Ok").Type("WMX-200")
-      .LocalPort(10001).Hostname("press-6").EthProtocol(1).AloneIn(table);
-  testing::Row().Ip("10.0.0.44").State("Error").Type("WMX-200").Mac("00-50-C2-00-00-44")
-      .Errormsg("Locked: unlock at the panel").AppendTo(table);
+  testing::Row()
+      .Ip("10.0.0.6")
+      .StoredIp("10.0.0.6")
+      .State("Ok")
+      .Type("WMX-200")
+      .LocalPort(10001)
+      .Hostname("press-6")
+      .EthProtocol(1)
+      .AloneIn(table);
+  testing::Row()
+      .Ip("10.0.0.44")
+      .State("Error")
+      .Type("WMX-200")
+      .Mac("00-50-C2-00-00-44")
+      .Errormsg("Locked: unlock at the panel")
+      .AppendTo(table);
   ASSERT_EQ(table.AsString(devices::TField::State), "Error");
 
   for (QWidget* input : Inputs()) {

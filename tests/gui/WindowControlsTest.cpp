@@ -82,12 +82,31 @@ class WindowControls : public ::testing::Test {
   // An XPort and a WMX-OS row and another XPort, listed and idle as after a search.
   TMainFrm& OpenWithRows() {
     TMainFrm& w = Open();
-    Row().Ip("10.0.0.5").StoredIp("10.0.0.5").State("Ok").Type("X5").LocalPort(10001)
-        .EthProtocol(-1).AppendTo(w.MD_XPort);
-    Row().Ip("10.0.0.6").StoredIp("10.0.0.6").State("Ok").Type("WMX-200").LocalPort(10001)
-        .Hostname("press-6").EthProtocol(1).AppendTo(w.MD_XPort);
-    Row().Ip("10.0.0.7").StoredIp("10.0.0.7").State("Ok").Type("X5").LocalPort(10001)
-        .EthProtocol(-1).AppendTo(w.MD_XPort);
+    Row()
+        .Ip("10.0.0.5")
+        .StoredIp("10.0.0.5")
+        .State("Ok")
+        .Type("X5")
+        .LocalPort(10001)
+        .EthProtocol(-1)
+        .AppendTo(w.MD_XPort);
+    Row()
+        .Ip("10.0.0.6")
+        .StoredIp("10.0.0.6")
+        .State("Ok")
+        .Type("WMX-200")
+        .LocalPort(10001)
+        .Hostname("press-6")
+        .EthProtocol(1)
+        .AppendTo(w.MD_XPort);
+    Row()
+        .Ip("10.0.0.7")
+        .StoredIp("10.0.0.7")
+        .State("Ok")
+        .Type("X5")
+        .LocalPort(10001)
+        .EthProtocol(-1)
+        .AppendTo(w.MD_XPort);
     w.State.FSearchZustand = 0;
     w.State.BCSearchZustand = 0;
     w.Timer1Timer();  // idle: sorted, first row current

@@ -285,7 +285,7 @@ TEST_F(ConflictGuardDefaults, FactoryDefaultsRefuseASharedAddressOnly) {
   FactoryDefaults1Click(table, state, prompt);
   ASSERT_EQ(prompt.Shown.size(), 1u);
   EXPECT_EQ(prompt.Shown[0], "Factory Defaults for 192.168.1.8 (00-20-4A-00-00-08)\r\r" +
-                                std::string(kXPortDefaultsQuestion));
+                                 std::string(kXPortDefaultsQuestion));
   EXPECT_EQ(state.DefaultZustand, 1);
 }
 
