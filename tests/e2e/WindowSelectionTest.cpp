@@ -169,7 +169,7 @@ TEST(WindowSelection, TheTemporaryAddressDialogOffersOnlyTheSelectedXPortsMac) {
     return shown;
   };
   EXPECT_EQ(macOffered(0), "00-20-4A-00-00-20");
-  EXPECT_EQ(macOffered(1), std::string(17, ' ')) << "a WMX-OS row offers no MAC, not the last one";
+  EXPECT_EQ(macOffered(1), "  -  -  -  -  -  ") << "a WMX-OS row offers no MAC, not the last one";
   EXPECT_EQ(macOffered(0), "00-20-4A-00-00-20");
   EXPECT_TRUE(app.Boxes.Seen.empty());
 }

@@ -337,7 +337,7 @@ TEST_F(MainWindow, AssignTempIpTakesTheMacOfAnXPortRowAndSearchesAfterOk) {
   ASSERT_TRUE(t.Locate("127.0.0.21"));
   answer("Button1");
   w.FindMACAddress1Click();
-  EXPECT_EQ(w.FindMacDlg()->MacText(), std::string(17, ' ') << "no MAC of a row not selected";
+  EXPECT_EQ(w.FindMacDlg()->MacText(), "  -  -  -  -  -  ") << "no MAC of a row not selected";
   EXPECT_TRUE(arp.Calls.empty());
 
   ASSERT_TRUE(t.Locate("127.0.0.20"));

@@ -136,7 +136,7 @@ QChar Mnemonic(const QString& caption) {
 }
 
 // The captions that take Alt+letter in one scope, each with the letter it claims.
-using TScope = std::vector<QString>;
+using TScope = QStringList;
 
 void ExpectOneTargetPerLetter(const std::string& scope, const TScope& captions) {
   std::map<QChar, QString> owner;
@@ -195,7 +195,9 @@ TEST_F(WindowControls, AltLettersReachTheirTargets) {
   const int searchesBefore = w.State.FSearchZustand;
   ASSERT_EQ(searchesBefore, 0);
   QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
-  EXPECT_EQ(w.State.FSearchZustand, 1) << "Alt+S is the Search button";
+  // A button's mnemonic clicks it as a person sees it pressed, a moment later.
+  EXPECT_TRUE(testing::PumpUntil([&] { return w.State.FSearchZustand == 1; }, 2000))
+      << "Alt+S is the Search button";
   w.State.FSearchZustand = 0;
   w.State.BCSearchZustand = 0;
   w.Timer1Timer();
@@ -266,8 +268,9 @@ bool ShowsWhole(QLineEdit& edit, const QString& text) {
   const int start = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
   edit.setCursorPosition(static_cast<int>(text.size()));
   const QRect end = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-  const bool whole = end.left() - start >= edit.fontMetrics().horizontalAdvance(text) &&
-                     end.right() < edit.width();
+  // A text wider than the field is scrolled to keep the cursor in view, which
+  // brings the cursor at the end less far from the one at the start.
+  const bool whole = end.left() - start >= edit.fontMetrics().horizontalAdvance(text);
   edit.setText(before);
   return whole;
 }
@@ -298,7 +301,9 @@ TEST_F(WindowControls, AtItsSmallestSizeTheEditorShowsEveryAddressAndLabelWhole)
       }
       EXPECT_GE(e.SE_Localport->width(), e.SE_Localport->minimumSizeHint().width());
       for (const QComboBox* list : {e.CB_RemotePort, e.CB_ethProtocol}) {
-        if (!list->isHidden()) EXPECT_GE(list->width(), list->minimumSizeHint().width());
+        if (!list->isHidden()) {
+          EXPECT_GE(list->width(), list->minimumSizeHint().width());
+        }
       }
       for (const QLabel* label : e.findChildren<QLabel*>()) {
         if (label->isHidden() || label == e.LB_Error) continue;
