@@ -264,9 +264,12 @@ TEST_F(WindowControls, TheSelectedRowStaysSelectedUntilAnotherIsChosen) {
 bool ShowsWhole(QLineEdit& edit, const QString& text) {
   const QString before = edit.text();
   edit.setText(text);
+  // The field scrolls its text as it paints itself.
   edit.setCursorPosition(0);
+  (void)edit.grab();
   const int start = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
   edit.setCursorPosition(static_cast<int>(text.size()));
+  (void)edit.grab();
   const QRect end = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
   // A text wider than the field is scrolled to keep the cursor in view, which
   // brings the cursor at the end less far from the one at the start.
