@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -175,19 +178,27 @@ TEST(WindowSelection, TheTemporaryAddressDialogOffersOnlyTheSelectedXPortsMac) {
 }
 
 TEST(WindowSelection, AnErrorRowOffersNothingToEditAndASearchNeverShowsPortAndProtocolTogether) {
-  const std::string locked =
-      R"({"family":"wmxos","ip":"{prefix}.44","mac":"00-50-C2-00-00-44","config":{"ID":"WMX-200"},)"
-      R"("error":{"message":"Locked","data":"unlock at the panel"}})";
-  auto hosts = Segment({XPort(20), locked});
+  // A controller that refuses every write: its answer adds an Error row.
+  auto hosts = Segment(
+      {XPort(20), Wmx(44, R"(,"error":{"message":"Locked","data":"unlock at the panel"})")});
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   const std::string p = segment->Prefix();
   TWindowOnSegment app(*segment);
   ASSERT_TRUE(app.WaitIdle());
   TMainFrm& w = app.Window();
   gui::TParameterEditor& e = *w.Editor;
-  ASSERT_EQ(app.Column(static_cast<int>(TDeviceColumn::State)), (V{"Ok", "Error"}));
-
   app.ClickRow(1);
+  app.TypeInto(e.SE_Localport, "10002");
+  app.Boxes.Answers = {true, true, true};
+  app.Click(w.BT_Apply);
+  ASSERT_TRUE(app.WaitDone());
+  ASSERT_EQ(Requests(*segment, "writecfg").size(), 1u);
+  const V states = app.Column(static_cast<int>(TDeviceColumn::State));
+  const auto error = std::find(states.begin(), states.end(), "Error");
+  ASSERT_NE(error, states.end());
+  const std::size_t boxes = app.Boxes.Seen.size();
+
+  app.ClickRow(static_cast<int>(error - states.begin()));
   EXPECT_TRUE(e.LB_Error->isVisible());
   EXPECT_EQ(e.LB_Error->text().toStdString(), "Controller error: Locked: unlock at the panel");
   for (QWidget* input : std::initializer_list<QWidget*>{e.CB_Dhcp, e.ED_IpAdr, e.ED_RemoteHost,
@@ -200,8 +211,8 @@ TEST(WindowSelection, AnErrorRowOffersNothingToEditAndASearchNeverShowsPortAndPr
   app.Key(w.DG_DeviceList, Qt::Key_A, Qt::AltModifier);
   app.Glance();
   EXPECT_FALSE(w.BT_Apply->isEnabled());
-  EXPECT_TRUE(app.Boxes.Seen.empty()) << app.Boxes.Texts().front();
-  EXPECT_TRUE(Requests(*segment, "writecfg").empty());
+  EXPECT_EQ(app.Boxes.Seen.size(), boxes) << app.Boxes.Texts().back();
+  EXPECT_EQ(Requests(*segment, "writecfg").size(), 1u) << "nothing more was written";
 
   app.ClickRow(0);
   EXPECT_FALSE(e.LB_Error->isVisible());
