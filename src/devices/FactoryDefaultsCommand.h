@@ -2,6 +2,8 @@
 // defaults or the broadcast reset of the current row's controller.
 #pragma once
 
+#include <string>
+
 #include "devices/DeviceTable.h"
 #include "program/MainState.h"
 #include "program/Prompt.h"
@@ -13,6 +15,11 @@ inline constexpr const char* kXPortDefaultsQuestion =
     "mwz5 (NOT the Network-Parameters)!\rProceed?\r\rInfo!\rZEL default Network-Parameters are: "
     "IP=DHCP and Port=10001,\rwhich have to be set manually in the overview table.";
 
+// The confirmation for the current row: the controller (address and MAC), then
+// the family's warning.
+std::string FactoryDefaultsQuestion(const TDeviceTable& table);
+
+// Refuses an XPort row this PC cannot reach, as Apply does.
 void FactoryDefaults1Click(const TDeviceTable& table, program::TMainState& state,
                            program::TPrompt& prompt);
 

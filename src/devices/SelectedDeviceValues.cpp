@@ -31,6 +31,13 @@ TSelectedDeviceValues SelectedDeviceValues(const TDeviceTable& table) {
   }
 
   v.XPort = IsXPortDevice(table);
+  // An XPort's connection mode is never read back, not even before its setup
+  // record has come in (while a search still fills the row): the list is not
+  // shown beside the remote port, and so never written.
+  if (*v.XPort) {
+    v.Protocol = TProtocolShown::Hide;
+    v.ProtocolIndex = 0;
+  }
   if (*v.XPort) v.RemotePort = RemotePortChoiceOf(v.LocalPort, v.RowLocalPort, v.RowRemotePort);
   return v;
 }

@@ -14,6 +14,7 @@
 #include "gui/FindMacDlg.h"
 #include "gui/GradientProgressBar.h"
 #include "gui/MainFrm.h"
+#include "gui/ParameterEditor.h"
 #include "gui/SaveFileDialog.h"
 #include "program/InstallLayout.h"
 #include "program/Prompt.h"
@@ -40,7 +41,7 @@ void TMainFrm::Manual1Click() {
       program::ManualToOpen(ManualPath(QCoreApplication::applicationFilePath().toStdString()));
   // A link counts when its target exists; QFileInfo follows it.
   if (QFileInfo::exists(QString::fromStdString(path))) {
-    FSeams.Opener->OpenDocument(path);
+    if (!FSeams.Opener->OpenDocument(path)) FSeams.Prompt->Message(kNoDocumentViewer + path);
   } else {
     FSeams.Prompt->Message("File not found\r" + path);
   }
@@ -49,14 +50,19 @@ void TMainFrm::Manual1Click() {
 void TMainFrm::WEBSetup1Click() {
   if (MD_XPort.RecordCount() == 0 || FilterHidesAll()) return;
   std::string address = MD_XPort.AsString(devices::TField::IpAdr);
-  if (!address.empty()) FSeams.Opener->OpenUrl("http://" + address);
+  if (address.empty()) return;
+  const std::string url = "http://" + address;
+  if (!FSeams.Opener->OpenUrl(url)) FSeams.Prompt->Message(kNoBrowser + url);
 }
 
 void TMainFrm::FindMACAddress1Click() {
-  if (MD_XPort.RecordCount() > 0) {
-    const std::string mac = MD_XPort.AsString(devices::TField::MACAddress);
-    if (!mac.empty() && devices::IsXPortDevice(MD_XPort)) FFindMacDlg->SetMacText(mac);
+  // Only the selected XPort row's MAC: a MAC left from a row selected before
+  // would give the address to a controller nobody pointed at.
+  std::string mac;
+  if (MD_XPort.RecordCount() > 0 && !FilterHidesAll() && devices::IsXPortDevice(MD_XPort)) {
+    mac = MD_XPort.AsString(devices::TField::MACAddress);
   }
+  FFindMacDlg->SetMacText(mac);
   if (FFindMacDlg->exec() == QDialog::Accepted) BT_SearchAllClick();
 }
 
@@ -123,7 +129,7 @@ void TMainFrm::SetMenusEnabled(bool enabled) {
 
 void TMainFrm::SetApplyEnabled(bool enabled) {
   FApplyWanted = enabled;
-  BT_Apply->setEnabled(enabled && !FilterHidesAll());
+  BT_Apply->setEnabled(enabled && !FilterHidesAll() && Editor->Editable());
 }
 
 void TMainFrm::SetSearchEnabled(bool enabled) {

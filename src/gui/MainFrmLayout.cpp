@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 #include "gui/DeviceFilterModel.h"
+#include "gui/DeviceGrid.h"
 #include "gui/DeviceListModel.h"
+#include "gui/EditorScroll.h"
 #include "gui/GradientProgressBar.h"
 #include "gui/MainFrm.h"
 #include "gui/ParameterEditor.h"
@@ -63,7 +65,7 @@ void TMainFrm::BuildLayout() {
   topRow->addWidget(ED_Network);
   topRow->addWidget(BT_SearchAll);
   topRow->addStretch();
-  auto* filterLabel = new QLabel("&Filter:", top);
+  auto* filterLabel = new QLabel("Fil&ter:", top);
   filterLabel->setObjectName("LB_Filter");
   ED_Filter = new QLineEdit(top);
   ED_Filter->setObjectName("ED_Filter");
@@ -91,7 +93,7 @@ void TMainFrm::BuildLayout() {
   topRow->addWidget(ED_Filter);
   column->addWidget(top);
 
-  DG_DeviceList = new QTableView(central);
+  DG_DeviceList = new TDeviceGrid(central);
   DG_DeviceList->setObjectName("DG_DeviceList");
   DG_DeviceList->setModel(FFilter.get());
   DG_DeviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -142,7 +144,7 @@ void TMainFrm::BuildLayout() {
   EditorPanel = Editor;
   BT_Apply = Editor->BT_Apply;
   QObject::connect(BT_Apply, &QPushButton::clicked, this, [this] { BT_ApplyClick(); });
-  column->addWidget(EditorPanel);
+  column->addWidget(new TEditorScroll(EditorPanel, central));
 
   auto* bottom = new QWidget(central);
   bottom->setFixedHeight(20);
@@ -165,23 +167,25 @@ void TMainFrm::BuildLayout() {
 }
 
 void TMainFrm::BuildMenus() {
+  // One mnemonic, one target: Alt+S is the Search button's and Alt+F the File
+  // menu's, so the menus and the filter that shared their letters use another.
   MenuFile = menuBar()->addMenu("&File");
   MenuFile->setObjectName("File1");
-  MenuFile->addAction("&Export device list...", this, [this] { ExportDeviceList1Click(); })
+  MenuFile->addAction("Export device &list...", this, [this] { ExportDeviceList1Click(); })
       ->setObjectName("ExportDeviceList1");
   MenuFile->addSeparator();
   MenuFile->addAction("&Exit", this, [this] { Exit1Click(); })->setObjectName("Exit1");
-  MenuSearch = menuBar()->addMenu("&Search");
+  MenuSearch = menuBar()->addMenu("Sea&rch");
   MenuSearch->setObjectName("Search1");
   MenuSearch->addAction("&Assign temp. IP-Address", this, [this] { FindMACAddress1Click(); })
       ->setObjectName("FindMACAddress1");
-  MenuSetup = menuBar()->addMenu("&Setup");
+  MenuSetup = menuBar()->addMenu("Set&up");
   MenuSetup->setObjectName("Setup1");
   MenuSetup->addAction("&WEB Setup", this, [this] { WEBSetup1Click(); })
       ->setObjectName("WEBSetup1");
-  MenuSpecial = menuBar()->addMenu("&Special");
+  MenuSpecial = menuBar()->addMenu("S&pecial");
   MenuSpecial->setObjectName("Special1");
-  MenuSpecial->addAction("Factory Defaults", this, [this] { FactoryDefaults1Click(); })
+  MenuSpecial->addAction("&Factory Defaults", this, [this] { FactoryDefaults1Click(); })
       ->setObjectName("FactoryDefaults1");
   MenuHelp = menuBar()->addMenu("&Help");
   MenuHelp->setObjectName("Help1");
@@ -238,7 +242,7 @@ void TMainFrm::UpdateRowCommands() {
   // An empty list leaves the commands as they always were; only a filter that hides
   // every row takes them away, so none acts on a row the person cannot see.
   const bool usable = !FilterHidesAll();
-  BT_Apply->setEnabled(FApplyWanted && usable);
+  BT_Apply->setEnabled(FApplyWanted && usable && Editor->Editable());
   CopyRow1->setEnabled(usable);
   for (const char* name : {"WEBSetup1", "FactoryDefaults1"}) {
     if (auto* action = findChild<QAction*>(name)) action->setEnabled(usable);

@@ -40,6 +40,7 @@ TParameterEditor::TParameterEditor(devices::TDeviceTable& table, program::TMainS
   setObjectName("EditorPanel");
   setFixedHeight(102);
   BuildLayout();
+  FitFieldsToTheirTexts();
   Connect();
   FTable.AddObserver(this);
 }
@@ -99,6 +100,14 @@ void TParameterEditor::BuildLayout() {
   BT_Apply->setEnabled(false);
   BT_Apply->setToolTip("Apply the new settings to the device");
 
+  LB_Error = new QLabel(this);
+  LB_Error->setObjectName("LB_Error");
+  LB_Error->setTextFormat(Qt::PlainText);  // the controller's own text
+  // A long text is cut at the panel's edge (its tip holds it whole) rather than
+  // widening the window.
+  LB_Error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  LB_Error->hide();
+
   auto* grid = new QGridLayout(this);
   grid->addWidget(CB_Dhcp, 0, 0, 1, 2);
   grid->addWidget(BoldLabel("Label2", "IP-Address:", this), 1, 0);
@@ -118,6 +127,7 @@ void TParameterEditor::BuildLayout() {
   grid->addWidget(ED_HostName, 2, 5);
   grid->addWidget(LB_ethProtocol, 1, 6);
   grid->addWidget(CB_ethProtocol, 1, 7);
+  grid->addWidget(LB_Error, 0, 2, 1, 7);
   grid->setColumnStretch(8, 1);
   grid->addWidget(BT_Apply, 2, 9, Qt::AlignRight | Qt::AlignBottom);
 }

@@ -36,6 +36,9 @@ class TParameterEditor : public QWidget,
   void ShowSelectedDevice();
   // The start-up state of the controls that depend on the controller's family.
   void FormCreate();
+  // False while the current row holds no settings to edit (a controller that
+  // answered with an error): the fields are disabled and the error is shown.
+  bool Editable() const { return FEditable; }
 
   // TEditorValues
   bool DhcpChecked() const override;
@@ -72,6 +75,7 @@ class TParameterEditor : public QWidget,
   QLabel* LB_ethProtocol;
   QComboBox* CB_ethProtocol;
   QPushButton* BT_Apply;
+  QLabel* LB_Error;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +84,11 @@ class TParameterEditor : public QWidget,
   void BuildLayout();
   void Connect();
   void MarkChanged() { FState.Changed = true; }
+  // After a row is loaded: enables the fields, or disables them and shows the
+  // row's error when it has no settings.
+  void ShowEditable();
+  // Every field at least as wide as the widest value it can hold, so none is cut.
+  void FitFieldsToTheirTexts();
   void SetRemotePortEntries(const devices::TRemotePortChoice& choice);
   devices::TRemotePortChoice RemotePortEntries() const;
   TIpAddressEdit* Field(devices::TAddressField field) const;
@@ -94,6 +103,7 @@ class TParameterEditor : public QWidget,
   program::TMainState& FState;
   program::TPrompt& FPrompt;
   std::int32_t FRowLocalPort = 0;
+  bool FEditable = true;
 };
 
 }  // namespace trelvix::gui

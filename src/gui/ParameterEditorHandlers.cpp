@@ -58,6 +58,7 @@ void TParameterEditor::ShowSelectedDevice() {
     ED_HostName->clear();
     SE_Localport->setValue(v.LocalPort);
     SetRemotePortEntries(*v.RemotePort);
+    ShowEditable();
     FState.Changed = false;
     return;
   }
@@ -91,12 +92,15 @@ void TParameterEditor::ShowSelectedDevice() {
     ED_HostName->show();
     LB_Hostname->show();
   }
+  ShowEditable();
   FState.Changed = false;
 }
 
 void TParameterEditor::CB_DhcpClick() {
   const bool fixed = !CB_Dhcp->isChecked();
-  for (TIpAddressEdit* field : {ED_IpAdr, ED_NetMask, ED_Gateway}) field->setEnabled(fixed);
+  for (TIpAddressEdit* field : {ED_IpAdr, ED_NetMask, ED_Gateway}) {
+    field->setEnabled(fixed && FEditable);
+  }
   MarkChanged();
 }
 

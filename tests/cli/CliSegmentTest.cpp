@@ -360,6 +360,27 @@ TEST(CliFactoryDefaults, OutcomesOfBothFamilies) {
   }
 }
 
+// The window refuses it as Apply does, and the command line shares the command.
+TEST(CliFactoryDefaults, AnUnreachableXPortIsRefusedAndNothingIsSent) {
+  TControllerHost host;
+  host.Address = "{foreign}.9/24";
+  host.Mac = "00:20:4a:aa:bb:09";
+  host.SimConfig =
+      R"({"controllers":[{"family":"xport","ip":"{foreign}.9","mac":"00-20-4A-AA-BB-09","type":"X5"}]})";
+  std::vector<TControllerHost> hosts{host};
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  QTemporaryDir folder;
+  testing::WriteSetupRecordFiles(folder.path().toStdString());
+  const TCliRun run = Cli(*segment, {"factory-defaults", "00-20-4A-AA-BB-09", "--yes"},
+                          folder.path().toStdString());
+  EXPECT_EQ(run.ExitCode, 1) << run.Err;
+  EXPECT_NE(run.Err.find(devices::kApplyUnreachable), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Err.find("Proceed?"), std::string::npos) << "refused before the question";
+  for (const std::string& d : Received(*segment)) {
+    EXPECT_TRUE(d.size() != 124 && d.size() != 130) << "a setup record was written";
+  }
+}
+
 TEST(CliTempIp, BringsAnUnreachableControllerIntoTheTableAsOk) {
   TControllerHost host;
   host.Address = "{foreign}.9/24";

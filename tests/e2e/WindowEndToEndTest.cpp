@@ -300,11 +300,15 @@ TEST(WindowEndToEnd, FactoryDefaultsResetBothFamilies) {
   EXPECT_EQ(app.CurrentRow(), 0);
 
   const V expected{
-      Displayed("Attention!\rThis will reset the XPort factory defaults, protocol to UDP\rand web "
+      Displayed("Factory Defaults for " + p +
+                ".20 (00-20-4A-00-00-20)\r\r"
+                "Attention!\rThis will reset the XPort factory defaults, protocol to UDP\rand web "
                 "password to mwz5 (NOT the Network-Parameters)!\rProceed?\r\rInfo!\rZEL default "
                 "Network-Parameters are: IP=DHCP and Port=10001,\rwhich have to be set manually "
                 "in the overview table."),
-      Displayed("Attention!\rThis will set the factory defaults of device: WMX-Addr.: 40 "
+      Displayed("Factory Defaults for " + p +
+                ".40 (00-50-C2-00-00-40)\r\r"
+                "Attention!\rThis will set the factory defaults of device: WMX-Addr.: 40 "
                 "(MAC-addr.: 00-50-C2-00-00-40)\r(The IP-addr. will be set to: "
                 "192.168.1.100)\r\rProceed?"),
       Displayed("Message from controller with MAC-Adr.: 00-50-C2-00-00-40. Writing successful!\n\r"

@@ -337,9 +337,10 @@ TEST_F(MainWindow, AssignTempIpTakesTheMacOfAnXPortRowAndSearchesAfterOk) {
   ASSERT_TRUE(t.Locate("127.0.0.21"));
   answer("Button1");
   w.FindMACAddress1Click();
-  EXPECT_EQ(w.FindMacDlg()->MacText(), "00-20-4A-00-00-20") << "a WMX-OS row leaves the field";
+  EXPECT_EQ(w.FindMacDlg()->MacText(), "  -  -  -  -  -  ") << "no MAC of a row not selected";
   EXPECT_TRUE(arp.Calls.empty());
 
+  ASSERT_TRUE(t.Locate("127.0.0.20"));
   answer("Button2");
   w.FindMACAddress1Click();
   EXPECT_EQ(arp.Calls, (std::vector<std::string>{"flush 1", "add 1"}));

@@ -20,8 +20,16 @@ class TFixedLister : public program::TAdapterLister {
 class TRecordingOpener : public gui::TDesktopOpener {
  public:
   std::vector<std::string> Opened;
-  void OpenDocument(const std::string& path) override { Opened.push_back("doc " + path); }
-  void OpenUrl(const std::string& url) override { Opened.push_back("url " + url); }
+  // As a desktop without a browser or PDF viewer answers.
+  bool NoHandler = false;
+  bool OpenDocument(const std::string& path) override {
+    Opened.push_back("doc " + path);
+    return !NoHandler;
+  }
+  bool OpenUrl(const std::string& url) override {
+    Opened.push_back("url " + url);
+    return !NoHandler;
+  }
 };
 
 inline program::TAdapterInfo Adapter(const std::string& name, int index, const std::string& ip,

@@ -285,7 +285,8 @@ TEST_F(ConflictGuardDefaults, FactoryDefaultsRefuseASharedAddressOnly) {
   prompt.Answers.assign(1, true);
   FactoryDefaults1Click(table, state, prompt);
   ASSERT_EQ(prompt.Shown.size(), 1u);
-  EXPECT_EQ(prompt.Shown[0], kXPortDefaultsQuestion);
+  EXPECT_EQ(prompt.Shown[0], "Factory Defaults for 192.168.1.8 (00-20-4A-00-00-08)\r\r" +
+                                 std::string(kXPortDefaultsQuestion));
   EXPECT_EQ(state.DefaultZustand, 1);
 }
 

@@ -360,7 +360,9 @@ TEST_F(Defaults, AWrongAcknowledgementIsIgnoredUntilTheTimeout) {
 TEST_F(Defaults, CommandAsksFirstAndCancelChangesNothing) {
   prompt.Answers = {false};
   devices::FactoryDefaults1Click(table, state, prompt);
-  EXPECT_EQ(prompt.Shown, std::vector<std::string>{devices::kXPortDefaultsQuestion});
+  EXPECT_EQ(prompt.Shown, std::vector<std::string>{"Factory Defaults for 192.168.1.20 "
+                                                   "(00-20-4A-00-00-20)\r\r" +
+                                                   std::string(devices::kXPortDefaultsQuestion)});
   EXPECT_EQ(state.DefaultZustand, 0);
   prompt.Answers = {true};
   devices::FactoryDefaults1Click(table, state, prompt);
@@ -379,6 +381,7 @@ TEST_F(Defaults, CommandAsksFirstAndCancelChangesNothing) {
   devices::FactoryDefaults1Click(table, state, prompt);
   EXPECT_EQ(prompt.Shown,
             std::vector<std::string>{
+                "Factory Defaults for 192.168.1.40 (00-50-C2-00-00-40)\r\r"
                 "Attention!\rThis will set the factory defaults of device: WMX-Addr.: "
                 "192.168.1.40 (MAC-addr.: 00-50-C2-00-00-40)\r(The IP-addr. will "
                 "be set to: 192.168.1.100)\r\rProceed?"});
@@ -386,6 +389,35 @@ TEST_F(Defaults, CommandAsksFirstAndCancelChangesNothing) {
   prompt.Answers = {true};
   devices::FactoryDefaults1Click(table, state, prompt);
   EXPECT_EQ(state.BCDefaultZustand, 1);
+}
+
+// The records would go to an address this PC cannot reach: refused before any
+// question, as Apply refuses the row; a WMX-OS row is reset by its MAC wherever it is.
+TEST_F(Defaults, AnUnreachableXPortIsRefusedAsApplyRefusesIt) {
+  const struct {
+    const char* Type;
+    const char* State;
+    bool Refused;
+  } cases[] = {
+      {"X5", "Unreachable", true},
+      {"X5", "Ok", false},
+      {"WMX-200", "Unreachable", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Type) + " " + c.State);
+    table.SetString(TField::Type, c.Type);
+    table.SetString(TField::State, c.State);
+    table.Post();
+    state = program::TMainState{};
+    prompt.Shown.clear();
+    prompt.Answers = {true};
+    devices::FactoryDefaults1Click(table, state, prompt);
+    ASSERT_EQ(prompt.Shown.size(), 1u);
+    EXPECT_EQ(prompt.Shown[0] == "Device is unreachable, please assign temp. IP-Address first!",
+              c.Refused)
+        << prompt.Shown[0];
+    EXPECT_EQ(state.DefaultZustand + state.BCDefaultZustand, c.Refused ? 0 : 1);
+  }
 }
 
 }  // namespace
