@@ -42,8 +42,8 @@ class TSilentPrompt : public program::TPrompt {
 
 class TNoOpener : public gui::TDesktopOpener {
  public:
-  void OpenDocument(const std::string&) override {}
-  void OpenUrl(const std::string&) override {}
+  bool OpenDocument(const std::string&) override { return true; }
+  bool OpenUrl(const std::string&) override { return true; }
 };
 
 struct TFixture {

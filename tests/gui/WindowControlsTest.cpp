@@ -315,9 +315,14 @@ TEST_F(WindowControls, AtItsSmallestSizeTheEditorShowsEveryAddressAndLabelWhole)
       }
       EXPECT_GE(e.BT_Apply->width(), e.BT_Apply->minimumSizeHint().width());
     }
-    // For a person to look at: TRELVIX_EDITOR_SHOT=<folder> saves the window as it is drawn.
+    // For a person to look at: TRELVIX_EDITOR_SHOT=<folder> saves the window as it is
+    // drawn, its fields holding the widest values.
     const QString shots = qEnvironmentVariable("TRELVIX_EDITOR_SHOT");
     if (!shots.isEmpty()) {
+      for (TIpAddressEdit* field : {e.ED_IpAdr, e.ED_NetMask, e.ED_Gateway, e.ED_RemoteHost}) {
+        field->setText("255.255.255.255");
+      }
+      e.ED_HostName->setText("wm-001a2b3c4d5e");
       const QString file = QDir(shots).filePath(QString("smallest-%1pt.png").arg(points));
       EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
     }
