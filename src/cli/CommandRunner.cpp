@@ -7,8 +7,10 @@
 #include "arp/MacAddressText.h"
 #include "cli/EditOptions.h"
 #include "cli/ExitCodes.h"
+#include "cli/WriteReport.h"
 #include "devices/ApplyCommand.h"
 #include "devices/FactoryDefaultsCommand.h"
+#include "devices/NetworkSettings.h"
 #include "net/IpText.h"
 
 namespace trelvix::cli {
@@ -16,10 +18,36 @@ namespace {
 
 constexpr const char* kPort = "30718";
 
+// The ARP cache as the temporary assignment changes it: an end from outside
+// waits for a change under way, so that its flush removes an entry just made.
+class THeldArpCache : public arp::TArpCache {
+ public:
+  THeldArpCache(arp::TArpCache& inner, TOutsideEnd& end) : FInner(inner), FEnd(end) {}
+  arp::TArpResult Flush(int interfaceIndex) override {
+    return FEnd.Hold([&] { return FInner.Flush(interfaceIndex); });
+  }
+  arp::TArpResult AddEntry(int interfaceIndex, const arp::TMacBytes& mac,
+                           std::uint32_t address) override {
+    return FEnd.Hold([&] { return FInner.AddEntry(interfaceIndex, mac, address); });
+  }
+
+ private:
+  arp::TArpCache& FInner;
+  TOutsideEnd& FEnd;
+};
+
 }  // namespace
 
+int TCommandRunner::TWatchedSender::Send(std::span<const std::uint8_t> datagram,
+                                         const std::string& host) {
+  const int code = FInner.Send(datagram, host);
+  // Told again after each datagram, so that the words follow a write of several.
+  if (code == 0 && FRunner.FSentReport) FRunner.FEnd.SetSent(FRunner.FSentReport());
+  return code;
+}
+
 TCommandRunner::TCommandRunner(const program::TAdapterChoice& adapter, TTerminalOutput& out,
-                               std::istream& in, bool answerYes)
+                               std::istream& in, bool answerYes, TOutsideEnd& end)
     : FOut(out),
       FPrompt(out, in, answerYes),
       FView(out,
@@ -30,7 +58,8 @@ TCommandRunner::TCommandRunner(const program::TAdapterChoice& adapter, TTerminal
                 FTimer.stop();
               }
             }),
-      FAdapter(adapter) {
+      FAdapter(adapter),
+      FEnd(end) {
   FTimer.setInterval(program::kTimerIntervalMs);
   FCore.Assemble({FSender, FAdapter, FView, FPrompt, FEditor, FRecordFiles, FArp.get()});
   FEndpoint.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,
@@ -113,7 +142,13 @@ int TCommandRunner::Set(const std::string& target, const TEditOptions& edits) {
   }
   const int before = FPrompt.MessageCount();
   devices::BT_ApplyClick(FEditor, FTable, FState, FPrompt, [this] { FView.SetStatusText(""); });
-  return AwaitWrite(before);
+  // What the request carries: the editor's values, read as the sequence reads them.
+  const std::string mac = FTable.AsString(devices::TField::MACAddress);
+  const std::string address = FTable.AsString(devices::TField::IpAdr);
+  const bool wmx = !devices::IsXPortDevice(FTable);
+  return AwaitWrite(before, [this, mac, address, wmx] {
+    return SentSettingsReport(mac, address, devices::NetworkSettingsOf(FEditor), wmx);
+  });
 }
 
 int TCommandRunner::FactoryDefaults(const std::string& target) {
@@ -121,10 +156,21 @@ int TCommandRunner::FactoryDefaults(const std::string& target) {
   if (!SelectTarget(target)) return kExitUsage;
   const int before = FPrompt.MessageCount();
   devices::FactoryDefaults1Click(FTable, FState, FPrompt);
-  return AwaitWrite(before);
+  const std::string mac = FTable.AsString(devices::TField::MACAddress);
+  const std::string address = FTable.AsString(devices::TField::IpAdr);
+  if (!devices::IsXPortDevice(FTable)) {
+    return AwaitWrite(before, [mac, address] {
+      return SentResetReport(mac, address, devices::kWmxFactoryAddress);
+    });
+  }
+  // Records 7 to 1 and then 0 go out one by one; the page index names the one
+  // the last datagram carried, and stays at record 0 for the search after it.
+  return AwaitWrite(before, [this, mac, address] {
+    return SentDefaultRecordsReport(mac, address, FState.XPortSetupPageIndex - 1);
+  });
 }
 
-int TCommandRunner::AwaitWrite(int messagesBefore) {
+int TCommandRunner::AwaitWrite(int messagesBefore, std::function<std::string()> sent) {
   if (FState.WriteOutcome != program::TWriteOutcome::Running) {
     // A refusal has said why; a Cancel has not.
     if (FPrompt.MessageCount() == messagesBefore) FOut.Line("Cancelled: nothing was sent.");
@@ -132,7 +178,9 @@ int TCommandRunner::AwaitWrite(int messagesBefore) {
   }
   const std::string mac = FTable.AsString(devices::TField::MACAddress);
   const int beforeRun = FPrompt.MessageCount();
+  FSentReport = std::move(sent);
   RunUntilIdle();
+  FSentReport = nullptr;
   const bool told = FPrompt.MessageCount() > beforeRun;
 
   // The row the controller has now: read back after an XPort write, or the
@@ -167,10 +215,18 @@ int TCommandRunner::AwaitWrite(int messagesBefore) {
 
 int TCommandRunner::TempIp(const std::string& mac, const std::string& ip, arp::TArpCache& arp,
                            devices::TPortOneConnector& connector) {
-  switch (devices::AssignTempIp(mac, ip, FAdapter.AdapterIndex, arp, connector, FPrompt)) {
+  // The window asks about the addresses of the list it shows; here the list
+  // is found first. A MAC that is no MAC needs no list to be refused.
+  if (arp::ParseMacAddress(mac)) Search();
+  THeldArpCache held(arp, FEnd);
+  switch (devices::AssignTempIp(mac, ip, FAdapter.AdapterIndex, held, connector, FPrompt,
+                                &FTable)) {
     case devices::TTempIpOutcome::InvalidMac:
       return kExitUsage;
     case devices::TTempIpOutcome::ArpRefused:
+      return kExitRefused;
+    case devices::TTempIpOutcome::Cancelled:
+      FOut.Line("Cancelled: nothing was sent.");
       return kExitRefused;
     case devices::TTempIpOutcome::Assigned:
       break;

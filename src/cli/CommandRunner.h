@@ -9,10 +9,12 @@
 #include <QTimer>
 
 #include <istream>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "cli/OutsideEnd.h"
 #include "cli/TerminalOutput.h"
 #include "cli/TerminalPrompt.h"
 #include "cli/TerminalView.h"
@@ -32,7 +34,7 @@ namespace trelvix::cli {
 class TCommandRunner {
  public:
   TCommandRunner(const program::TAdapterChoice& adapter, TTerminalOutput& out, std::istream& in,
-                 bool answerYes);
+                 bool answerYes, TOutsideEnd& end);
   ~TCommandRunner();
 
   // Binds the endpoint to the adapter's address and port 30718.
@@ -44,7 +46,8 @@ class TCommandRunner {
   int Set(const std::string& target, const TEditOptions& edits);
   // Search, find TARGET, Factory Defaults.
   int FactoryDefaults(const std::string& target);
-  // The temporary address, then a search when it was assigned.
+  // A search, so that an address a listed controller answers from is asked
+  // about; the temporary address; then a search when it was assigned.
   int TempIp(const std::string& mac, const std::string& ip, arp::TArpCache& arp,
              devices::TPortOneConnector& connector);
 
@@ -55,9 +58,22 @@ class TCommandRunner {
   void RunUntilIdle();
   // Makes TARGET's row current; false (and says so) when no row matches.
   bool SelectTarget(const std::string& target);
-  // Runs what a command started and turns its end into an exit code.
-  int AwaitWrite(int messagesBefore);
+  // Runs what a command started and turns its end into an exit code. From
+  // the first datagram that leaves, an end from outside says `sent()`.
+  int AwaitWrite(int messagesBefore, std::function<std::string()> sent);
   void DataReceived();
+
+  // The sequences' sender: tells the command which of its datagrams left.
+  class TWatchedSender : public program::TDatagramSender {
+   public:
+    TWatchedSender(program::TDatagramSender& inner, TCommandRunner& runner)
+        : FInner(inner), FRunner(runner) {}
+    int Send(std::span<const std::uint8_t> datagram, const std::string& host) override;
+
+   private:
+    program::TDatagramSender& FInner;
+    TCommandRunner& FRunner;
+  };
 
   TTerminalOutput& FOut;
   TTerminalPrompt FPrompt;
@@ -68,7 +84,11 @@ class TCommandRunner {
   program::TMainState& FState = FCore.State();
   devices::TDeviceTable& FTable = FCore.Table();
   net::TUDPServer FEndpoint;
-  program::TEndpointSender FSender{FEndpoint};
+  program::TEndpointSender FEndpointSender{FEndpoint};
+  TWatchedSender FSender{FEndpointSender, *this};
+  TOutsideEnd& FEnd;
+  // While a write is awaited: what went out, in words.
+  std::function<std::string()> FSentReport;
   devices::TPlainEditor FEditor{FTable};
   // The window's installation folder holds the factory records for both front ends.
   xport::TDataFolderRecordFiles FRecordFiles{"trelvix"};

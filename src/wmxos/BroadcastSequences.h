@@ -52,8 +52,8 @@ class TBroadcastSequences {
 
   // 0 when the request left, otherwise the sender's error code.
   int SendReadCfg();
-  void SendResetCfg();
-  void SendWriteCfg();
+  int SendResetCfg();
+  int SendWriteCfg();
 
  private:
   void AddRowFromJson(const TJson& value, bool isError, const std::string& controllerMac,
@@ -65,6 +65,8 @@ class TBroadcastSequences {
   void AppendControllerRow(const std::string& controllerMac, const std::string& sender);
   void RemoveWrittenRow();
   void EndWaitWithoutReply(int& zustand);
+  // The platform did not take the request (code): said at once, nothing to wait for.
+  void EndUnsent(int& zustand, const std::string& what, int code);
   // The search is over: Search is enabled again and what it lost is told.
   void EndSearch();
   // Remembers which controller an update or reset went to, and its row.
