@@ -142,12 +142,15 @@ int TCommandRunner::Set(const std::string& target, const TEditOptions& edits) {
   }
   const int before = FPrompt.MessageCount();
   devices::BT_ApplyClick(FEditor, FTable, FState, FPrompt, [this] { FView.SetStatusText(""); });
-  // What the request carries: the editor's values, read as the sequence reads them.
+  // What the request carries: the editor's values as the sequence's first
+  // step reads them. Taken now, for the editor follows the table, whose row
+  // goes when the controller acknowledges.
   const std::string mac = FTable.AsString(devices::TField::MACAddress);
   const std::string address = FTable.AsString(devices::TField::IpAdr);
   const bool wmx = !devices::IsXPortDevice(FTable);
-  return AwaitWrite(before, [this, mac, address, wmx] {
-    return SentSettingsReport(mac, address, devices::NetworkSettingsOf(FEditor), wmx);
+  const devices::TNetworkSettings settings = devices::NetworkSettingsOf(FEditor);
+  return AwaitWrite(before, [mac, address, wmx, settings] {
+    return SentSettingsReport(mac, address, settings, wmx);
   });
 }
 

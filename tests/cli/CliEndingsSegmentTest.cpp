@@ -32,9 +32,11 @@ using testing::TControllerHost;
 using testing::TNetnsSegment;
 
 // Acknowledges a write, then stays away long after the command gave up looking for it.
-constexpr const char* kXPortRestartsSlowly =
-    R"({"family":"xport","ip":"{prefix}.20","mac":"00-20-4A-00-00-20","type":"X5",)"
-    R"("knobs":{"restartDelayMs":120000}})";
+std::string XPortRestartingSlowly(int host) {
+  const std::string h = std::to_string(host);
+  return R"({"family":"xport","ip":"{prefix}.)" + h + R"(","mac":"00-20-4A-00-00-)" + h +
+         R"(","type":"X5","knobs":{"restartDelayMs":120000}})";
+}
 constexpr const char* kXPortNeverAcks =
     R"({"family":"xport","ip":"{prefix}.20","mac":"00-20-4A-00-00-20","type":"X5",)"
     R"("knobs":{"neverAck":true}})";
@@ -84,14 +86,16 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 TEST(CliInterrupted, AfterTheWriteItSaysWhatWentWhereAndExitsOne) {
-  auto hosts = Controllers({kXPortRestartsSlowly});
+  // One controller each, since a written one is away until it restarts.
+  auto hosts = Controllers({XPortRestartingSlowly(20), XPortRestartingSlowly(21)});
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   const std::string p = segment->Prefix() + ".";
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
+    const std::string host = signal == SIGINT ? "20" : "21";
     const std::size_t before = RecordZeroWrites(*segment).size();
     TRun call;
-    call.Args = {"set", "00-20-4A-00-00-20", "--ip", p + "30", "--port", "10002", "--yes"};
+    call.Args = {"set", "00-20-4A-00-00-" + host, "--ip", p + "30", "--port", "10002", "--yes"};
     call.Around.Watch = SignalWhen(signal, [&] { return RecordZeroWrites(*segment).size() > before; });
     const TCliRun run = Cli(*segment, call);
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
@@ -99,8 +103,9 @@ TEST(CliInterrupted, AfterTheWriteItSaysWhatWentWhereAndExitsOne) {
     const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
     EXPECT_TRUE(Contains(run.Err, "trelvix-cli: interrupted (" + name +
                                       ") after the write went out.\nSent to the controller "
-                                      "00-20-4A-00-00-20 at " +
-                                      p + "20: DHCP off, IP address " + p + "30, netmask "))
+                                      "00-20-4A-00-00-" +
+                                      host + " at " + p + host + ": DHCP off, IP address " + p +
+                                      "30, netmask 255.255.255.0, "))
         << run.Err;
     EXPECT_TRUE(Contains(run.Err, ", local port 10002,")) << run.Err;
     EXPECT_TRUE(Contains(run.Err, "It may now answer at " + p + "30; search to see.")) << run.Err;
@@ -152,7 +157,7 @@ TEST(CliInterrupted, BeforeAnythingWasSentTheSignalEndsItAsAlways) {
 }
 
 TEST(CliDeadline, RunningOutOfTimeAfterTheWriteSaysWhatWentWhere) {
-  auto hosts = Controllers({kXPortRestartsSlowly});
+  auto hosts = Controllers({XPortRestartingSlowly(20)});
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   const std::string p = segment->Prefix() + ".";
   // Enough for the search and the write; the controller is then looked for
@@ -314,7 +319,9 @@ TEST(CliLinkDown, AWriteThatCannotBeSentSaysSoAndExitsOne) {
   EXPECT_TRUE(Requests(*segment, "writecfg").empty());
 }
 
-// A controller that sends escape sequences and formulas in its texts.
+// Controllers that send escape sequences and formulas in their texts: in
+// their version and type, which every search lists, and in the refusal of a
+// write.
 TEST(CliHostileTexts, ControlCharactersNeverReachTheTerminalNorFormulasTheSpreadsheet) {
   auto hosts = Controllers(
       {R"({"family":"wmxos","ip":"{prefix}.44","mac":"00-50-C2-00-00-44",)"
@@ -339,7 +346,8 @@ TEST(CliHostileTexts, ControlCharactersNeverReachTheTerminalNorFormulasTheSpread
     EXPECT_TRUE(clean(run.Err)) << run.Err;
     if (std::string(format) == "csv") {
       EXPECT_TRUE(Contains(run.Out, ",'-2+3,")) << run.Out;
-      EXPECT_TRUE(Contains(run.Out, ",'=1+2 ]0;owned  [2JWriting successful!: x")) << run.Out;
+      EXPECT_TRUE(Contains(run.Out, ",'=HYPERLI,")) << run.Out;  // a type keeps 8 characters
+      EXPECT_TRUE(Contains(run.Out, ", [31m2.1 ,")) << run.Out;
     }
   }
 
