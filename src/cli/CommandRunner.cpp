@@ -40,9 +40,18 @@ class THeldArpCache : public arp::TArpCache {
 
 int TCommandRunner::TWatchedSender::Send(std::span<const std::uint8_t> datagram,
                                          const std::string& host) {
+  if (!FRunner.FSentReport) return FInner.Send(datagram, host);
+  // Said before the datagram leaves, since an end may come the moment it has;
+  // taken back when the platform refused it. Said anew for each datagram, so
+  // that the words follow a write of several.
+  const std::string report = FRunner.FSentReport();
+  FRunner.FEnd.SetSent(report);
   const int code = FInner.Send(datagram, host);
-  // Told again after each datagram, so that the words follow a write of several.
-  if (code == 0 && FRunner.FSentReport) FRunner.FEnd.SetSent(FRunner.FSentReport());
+  if (code == 0) {
+    FRunner.FSentSoFar = report;
+  } else {
+    FRunner.FEnd.SetSent(FRunner.FSentSoFar);
+  }
   return code;
 }
 

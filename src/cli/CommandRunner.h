@@ -87,8 +87,10 @@ class TCommandRunner {
   program::TEndpointSender FEndpointSender{FEndpoint};
   TWatchedSender FSender{FEndpointSender, *this};
   TOutsideEnd& FEnd;
-  // While a write is awaited: what went out, in words.
+  // While a write is awaited: what went out, in words; and what had gone out
+  // before the datagram being sent.
   std::function<std::string()> FSentReport;
+  std::string FSentSoFar;
   devices::TPlainEditor FEditor{FTable};
   // The window's installation folder holds the factory records for both front ends.
   xport::TDataFolderRecordFiles FRecordFiles{"trelvix"};
