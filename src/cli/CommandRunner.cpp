@@ -40,7 +40,11 @@ class THeldArpCache : public arp::TArpCache {
 
 int TCommandRunner::TWatchedSender::Send(std::span<const std::uint8_t> datagram,
                                          const std::string& host) {
-  if (!FRunner.FSentReport) return FInner.Send(datagram, host);
+  // A write refused before it went out (an invalid netmask) still asks for
+  // the controller afterwards: those queries carry nothing.
+  if (!FRunner.FSentReport || FRunner.FState.WriteOutcome != program::TWriteOutcome::Running) {
+    return FInner.Send(datagram, host);
+  }
   // Said before the datagram leaves, since an end may come the moment it has;
   // taken back when the platform refused it. Said anew for each datagram, so
   // that the words follow a write of several.

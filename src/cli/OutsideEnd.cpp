@@ -25,7 +25,9 @@ sigset_t EndSignals() {
 // The main thread may be blocked anywhere, in a write to standard error
 // included: the text goes out directly.
 void Say(const std::string& text) {
-  const std::string shown = devices::PrintableLines(text) + "\n";
+  // On a terminal a progress line may stand where the text would begin.
+  const std::string shown = (::isatty(STDERR_FILENO) == 1 ? "\n" : "") +
+                            devices::PrintableLines(text) + "\n";
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, shown.data(), shown.size());
 }
 
