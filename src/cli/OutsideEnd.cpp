@@ -1,26 +1,16 @@
 #include "cli/OutsideEnd.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 
+#include "cli/EndSignals.h"
 #include "cli/ExitCodes.h"
 #include "devices/DeviceListText.h"
 
 namespace trelvix::cli {
 namespace {
-
-sigset_t EndSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  return set;
-}
 
 // The main thread may be blocked anywhere, in a write to standard error
 // included: the text goes out directly.
@@ -28,14 +18,13 @@ void Say(const std::string& text) {
   // On a terminal a progress line may stand where the text would begin.
   const std::string shown = (::isatty(STDERR_FILENO) == 1 ? "\n" : "") +
                             devices::PrintableLines(text) + "\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, shown.data(), shown.size());
+  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, shown.data(), shown.size());
 }
 
 }  // namespace
 
 void TOutsideEnd::BlockSignals() {
-  const sigset_t set = EndSignals();
-  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  HoldEndSignals();
 }
 
 TOutsideEnd::TOutsideEnd(std::chrono::milliseconds limit, std::string timeoutMessage,
@@ -47,8 +36,7 @@ TOutsideEnd::TOutsideEnd(std::chrono::milliseconds limit, std::string timeoutMes
 
 TOutsideEnd::~TOutsideEnd() {
   FDone = true;
-  // The watch waits for a signal; this one, sent to its thread alone, only wakes it.
-  ::pthread_kill(FWatch.native_handle(), SIGTERM);
+  WakeEndSignalWait(FWatch);
   FWatch.join();
 }
 
@@ -64,18 +52,14 @@ void TOutsideEnd::SetUndo(std::function<void()> undo) {
 
 void TOutsideEnd::Watch(std::chrono::milliseconds limit, const std::string& timeoutMessage,
                         int timeoutExit) {
-  const sigset_t set = EndSignals();
+  ListenForEndSignals();
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::nanoseconds::zero()) End(0, timeoutMessage, timeoutExit);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-    const timespec wait{static_cast<std::time_t>(seconds.count()),
-                        static_cast<long>((left - seconds).count())};
-    const int signal = ::sigtimedwait(&set, nullptr, &wait);
+    const int signal = WaitEndSignal(left);
     if (FDone) return;
-    if (signal > 0) End(signal, timeoutMessage, timeoutExit);
-    // EAGAIN: the time is up, which the loop finds; EINTR: wait on.
+    if (signal != 0) End(signal, timeoutMessage, timeoutExit);
   }
 }
 
@@ -88,16 +72,8 @@ void TOutsideEnd::End(int signal, const std::string& timeoutMessage, int timeout
     Say(FSent.empty() ? timeoutMessage : timeoutMessage + "\n" + FSent);
     std::_Exit(FSent.empty() ? timeoutExit : kExitRefused);
   }
-  if (FSent.empty()) {
-    // As before: the signal ends the program itself, and the shell sees so.
-    std::signal(signal, SIG_DFL);
-    sigset_t one;
-    sigemptyset(&one);
-    sigaddset(&one, signal);
-    ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-    ::raise(signal);
-    std::_Exit(128 + signal);
-  }
+  // Nothing sent: the signal ends the program as it always did.
+  if (FSent.empty()) EndAsSignal(signal);
   Say(std::string("trelvix-cli: interrupted (") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
       ") after the write went out.\n" + FSent);
   std::_Exit(kExitRefused);

@@ -22,8 +22,7 @@ namespace trelvix::cli {
 class TOutsideEnd {
  public:
   // SIGINT and SIGTERM wait for the watch instead of ending the process at
-  // once. For the calling thread and every thread it starts later, so this
-  // comes before any other thread exists.
+  // once (see EndSignals.h). Before any other thread exists.
   static void BlockSignals();
 
   // Gives up after `limit` with `timeoutMessage` and exit code `timeoutExit`.

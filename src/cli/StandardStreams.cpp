@@ -1,8 +1,5 @@
 #include "cli/StandardStreams.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,14 +10,6 @@
 
 namespace trelvix::cli {
 
-void ReserveStandardStreams() {
-  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number is this one.
-    [[maybe_unused]] const int opened = ::open("/dev/null", O_RDONLY);
-  }
-}
-
 int FinishOutput(int code, TTerminalOutput& err) {
   errno = 0;
   std::cout.flush();
@@ -28,9 +17,9 @@ int FinishOutput(int code, TTerminalOutput& err) {
   int why = errno;
   // A file system may report a failed write only when the file is closed.
   // The stream stays, empty, for whatever flushes it at exit.
-  if (!failed && ::close(STDOUT_FILENO) != 0) {
-    failed = true;
-    why = errno;
+  if (!failed) {
+    why = CloseStandardOutput();
+    failed = why != 0;
   }
   if (failed) {
     err.Line("trelvix-cli: cannot write to standard output" +

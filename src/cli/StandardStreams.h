@@ -9,8 +9,12 @@ namespace trelvix::cli {
 
 // A standard stream the program was started without (closed) is opened on
 // /dev/null for reading only: no file or socket the program opens takes its
-// number, and a write to it still fails, as it would have.
+// number, and a write to it still fails, as it would have. A platform file each.
 void ReserveStandardStreams();
+
+// Closes standard output: 0, or the error a file system reports only now.
+// A platform file each.
+int CloseStandardOutput();
 
 // After the command: standard output is flushed and closed, and a write to it
 // or to standard error that failed makes `code` the refusal code, said on
