@@ -13,7 +13,7 @@ constexpr const char* kSetUsage =
 constexpr const char* kDefaultsUsage =
     "trelvix-cli factory-defaults TARGET [--adapter ADDR] [--yes]";
 constexpr const char* kTempIpUsage =
-    "trelvix-cli temp-ip MAC IP [--adapter ADDR] [--format table|json|csv]";
+    "trelvix-cli temp-ip MAC IP [--adapter ADDR] [--format table|json|csv] [--yes]";
 
 constexpr const char* kAdapterText =
     "  --adapter ADDR   the network adapter, by its IPv4 address. With one adapter\n"
@@ -27,7 +27,9 @@ constexpr const char* kExitText =
     "     confirmation was answered with anything but y/yes (the message says which)\n"
     "  2  usage error, or no controller TARGET in the table\n"
     "Every command gives up with exit code 1 when it has not ended after\n"
-    "--timeout SECONDS (600 unless given).\n";
+    "--timeout SECONDS (600 unless given). Ended so, or by SIGINT or SIGTERM, after\n"
+    "its write went out, it says what was sent to which controller and where it\n"
+    "may answer now, and exits 1. Output that cannot be written exits 1.\n";
 
 constexpr const char* kOverview =
     "trelvix-cli: find and configure the network controllers on this PC's Ethernet\n"
@@ -140,12 +142,15 @@ std::string HelpText(std::optional<TCommand> command) {
     case TCommand::TempIp:
       return Page(kTempIpUsage,
                   "Gives the XPort controller with the MAC address MAC the temporary\n"
-                  "address IP: empties the adapter's ARP cache, adds a permanent entry for\n"
+                  "address IP: searches, asks before taking an address a listed controller\n"
+                  "answers from (--yes answers OK; a Cancel exits 1), empties the\n"
+                  "adapter's ARP cache, adds a permanent entry for\n"
                   "MAC at IP through the helper program trelvix-arp (beside trelvix-cli,\n"
                   "or in /usr/libexec/trelvix/ when installed from the package), sends a\n"
                   "connection request to port 1 of IP, then searches again and\n"
                   "prints the new table (--format as for search). The adapter's ARP cache\n"
-                  "is emptied again at the end, as the window does when it closes.\n"
+                  "is emptied again at the end, as the window does when it closes, and\n"
+                  "also when the command is interrupted or runs out of time.\n"
                   "An invalid MAC exits 2; an ARP cache that refuses the entry, or a\n"
                   "controller that does not answer at IP afterwards, exits 1.\n\n" +
                       std::string(kAdapterText));

@@ -145,7 +145,7 @@ const std::map<std::string, TOptionRule>& Rules() {
           return std::nullopt;
         }}},
       {"--yes",
-       {{C::Set, C::FactoryDefaults},
+       {{C::Set, C::FactoryDefaults, C::TempIp},
         false,
         [](TCliOptions& o, const std::string&) -> std::optional<std::string> {
           o.Yes = true;

@@ -4,9 +4,10 @@
 
 #include "cli/AdapterPick.h"
 #include "cli/CommandRunner.h"
-#include "cli/Deadline.h"
 #include "cli/DeviceListFormats.h"
 #include "cli/ExitCodes.h"
+#include "cli/OutsideEnd.h"
+#include "devices/DeviceListText.h"
 #include "devices/PlatformArpCache.h"
 #include "devices/TcpPortOneConnector.h"
 
@@ -15,11 +16,10 @@ namespace trelvix::cli {
 int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream& out,
                   std::istream& in) {
   const auto started = std::chrono::steady_clock::now();
-  const TDeadline deadline(std::chrono::seconds(options.TimeoutSeconds),
-                           "trelvix-cli: no result after " +
-                               std::to_string(options.TimeoutSeconds) +
-                               " s (--timeout); giving up.",
-                           kExitRefused);
+  TOutsideEnd end(std::chrono::seconds(options.TimeoutSeconds),
+                  "trelvix-cli: no result after " + std::to_string(options.TimeoutSeconds) +
+                      " s (--timeout); giving up.",
+                  kExitRefused);
   const program::TAdapterListing listing = program::MakePlatformAdapterLister()->List();
   if (listing.Problem) err.Line(std::string(program::kProblemFindingAdapters));
   const std::vector<program::TAdapterRow> rows = program::AdapterRows(listing);
@@ -29,7 +29,7 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
       err.Line(std::string(program::kNoAdaptersFound));
       return kExitRefused;
     }
-    out << AdapterList(rows);
+    out << devices::PrintableLines(AdapterList(rows));
     return kExitDone;
   }
 
@@ -52,7 +52,7 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
   }
   const program::TAdapterChoice& adapter = std::get<program::TAdapterChoice>(picked);
 
-  TCommandRunner runner(adapter, err, in, options.Yes);
+  TCommandRunner runner(adapter, err, in, options.Yes, end);
   runner.SetDeadline(started + std::chrono::seconds(options.TimeoutSeconds));
   if (!runner.Open()) return kExitRefused;
   switch (options.Command) {
@@ -66,8 +66,12 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
     case TCommand::FactoryDefaults:
       return runner.FactoryDefaults(options.Target);
     case TCommand::TempIp: {
-      const std::unique_ptr<arp::TArpCache> arp =
-          devices::MakePlatformArpCache(QCoreApplication::applicationDirPath().toStdString());
+      const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+      const std::unique_ptr<arp::TArpCache> arp = devices::MakePlatformArpCache(folder);
+      // The permanent entry must not outlive the run, however it ends: a
+      // timeout or a signal flushes from the watch's thread, with its own cache.
+      const std::shared_ptr<arp::TArpCache> undoArp = devices::MakePlatformArpCache(folder);
+      end.SetUndo([undoArp, index = adapter.AdapterIndex] { undoArp->Flush(index); });
       devices::TTcpPortOneConnector connector;
       const int code = runner.TempIp(options.Mac, options.Ip, *arp, connector);
       if (code == kExitDone) out << FormatDeviceList(runner.Table(), options.Format);

@@ -8,9 +8,11 @@
 #include "arp/MacAddressText.h"
 #include "cli/EditOptions.h"
 #include "cli/ExitCodes.h"
+#include "cli/WriteReport.h"
 #include "devices/ApplyCommand.h"
 #include "devices/ConflictGuard.h"
 #include "devices/FactoryDefaultsCommand.h"
+#include "devices/NetworkSettings.h"
 #include "net/IpText.h"
 
 namespace trelvix::cli {
@@ -22,10 +24,49 @@ constexpr std::chrono::milliseconds kDeadlineMargin{1000};
 // A silent controller is not waited for beyond this, whatever the deadline.
 constexpr int kLongestWriteWaitMs = 30000;
 
+// The ARP cache as the temporary assignment changes it: an end from outside
+// waits for a change under way, so that its flush removes an entry just made.
+class THeldArpCache : public arp::TArpCache {
+ public:
+  THeldArpCache(arp::TArpCache& inner, TOutsideEnd& end) : FInner(inner), FEnd(end) {}
+  arp::TArpResult Flush(int interfaceIndex) override {
+    return FEnd.Hold([&] { return FInner.Flush(interfaceIndex); });
+  }
+  arp::TArpResult AddEntry(int interfaceIndex, const arp::TMacBytes& mac,
+                           std::uint32_t address) override {
+    return FEnd.Hold([&] { return FInner.AddEntry(interfaceIndex, mac, address); });
+  }
+
+ private:
+  arp::TArpCache& FInner;
+  TOutsideEnd& FEnd;
+};
+
 }  // namespace
 
+int TCommandRunner::TWatchedSender::Send(std::span<const std::uint8_t> datagram,
+                                         const std::string& host) {
+  // A write refused before it went out (an invalid netmask) still asks for
+  // the controller afterwards: those queries carry nothing.
+  if (!FRunner.FSentReport || FRunner.FState.WriteOutcome != program::TWriteOutcome::Running) {
+    return FInner.Send(datagram, host);
+  }
+  // Said before the datagram leaves, since an end may come the moment it has;
+  // taken back when the platform refused it. Said anew for each datagram, so
+  // that the words follow a write of several.
+  const std::string report = FRunner.FSentReport();
+  FRunner.FEnd.SetSent(report);
+  const int code = FInner.Send(datagram, host);
+  if (code == 0) {
+    FRunner.FSentSoFar = report;
+  } else {
+    FRunner.FEnd.SetSent(FRunner.FSentSoFar);
+  }
+  return code;
+}
+
 TCommandRunner::TCommandRunner(const program::TAdapterChoice& adapter, TTerminalOutput& out,
-                               std::istream& in, bool answerYes)
+                               std::istream& in, bool answerYes, TOutsideEnd& end)
     : FOut(out),
       FPrompt(out, in, answerYes),
       FView(out,
@@ -36,7 +77,8 @@ TCommandRunner::TCommandRunner(const program::TAdapterChoice& adapter, TTerminal
                 FTimer.stop();
               }
             }),
-      FAdapter(adapter) {
+      FAdapter(adapter),
+      FEnd(end) {
   FTimer.setInterval(program::kTimerIntervalMs);
   FCore.Assemble({FSender, FAdapter, FView, FPrompt, FEditor, FRecordFiles, FArp.get()});
   FEndpoint.SetOnDataReceived([this](net::TCustomUDPSocket&, int, const std::string&,
@@ -134,7 +176,16 @@ int TCommandRunner::Set(const std::string& target, const TEditOptions& edits) {
   const int before = FPrompt.MessageCount();
   FState.BroadcastWriteWaitMs = BroadcastWriteWaitMs();
   devices::BT_ApplyClick(FEditor, FTable, FState, FPrompt, [this] { FView.SetStatusText(""); });
-  return AwaitWrite(before);
+  // What the request carries: the editor's values as the sequence's first
+  // step reads them. Taken now, for the editor follows the table, whose row
+  // goes when the controller acknowledges.
+  const std::string mac = FTable.AsString(devices::TField::MACAddress);
+  const std::string address = FTable.AsString(devices::TField::IpAdr);
+  const bool wmx = !devices::IsXPortDevice(FTable);
+  const devices::TNetworkSettings settings = devices::NetworkSettingsOf(FEditor);
+  return AwaitWrite(before, [mac, address, wmx, settings] {
+    return SentSettingsReport(mac, address, settings, wmx);
+  });
 }
 
 int TCommandRunner::FactoryDefaults(const std::string& target) {
@@ -143,10 +194,21 @@ int TCommandRunner::FactoryDefaults(const std::string& target) {
   const int before = FPrompt.MessageCount();
   FState.BroadcastWriteWaitMs = BroadcastWriteWaitMs();
   devices::FactoryDefaults1Click(FTable, FState, FPrompt);
-  return AwaitWrite(before);
+  const std::string mac = FTable.AsString(devices::TField::MACAddress);
+  const std::string address = FTable.AsString(devices::TField::IpAdr);
+  if (!devices::IsXPortDevice(FTable)) {
+    return AwaitWrite(before, [mac, address] {
+      return SentResetReport(mac, address, devices::kWmxFactoryAddress);
+    });
+  }
+  // Records 7 to 1 and then 0 go out one by one; the page index names the one
+  // the last datagram carried, and stays at record 0 for the search after it.
+  return AwaitWrite(before, [this, mac, address] {
+    return SentDefaultRecordsReport(mac, address, FState.XPortSetupPageIndex - 1);
+  });
 }
 
-int TCommandRunner::AwaitWrite(int messagesBefore) {
+int TCommandRunner::AwaitWrite(int messagesBefore, std::function<std::string()> sent) {
   if (FState.WriteOutcome != program::TWriteOutcome::Running) {
     // A refusal has said why; a Cancel has not.
     if (FPrompt.MessageCount() == messagesBefore) FOut.Line("Cancelled: nothing was sent.");
@@ -154,7 +216,9 @@ int TCommandRunner::AwaitWrite(int messagesBefore) {
   }
   const std::string mac = FTable.AsString(devices::TField::MACAddress);
   const int beforeRun = FPrompt.MessageCount();
+  FSentReport = std::move(sent);
   RunUntilIdle();
+  FSentReport = nullptr;
   const bool told = FPrompt.MessageCount() > beforeRun;
 
   // The row the controller has now: read back after an XPort write, or the
@@ -186,10 +250,18 @@ int TCommandRunner::AwaitWrite(int messagesBefore) {
 
 int TCommandRunner::TempIp(const std::string& mac, const std::string& ip, arp::TArpCache& arp,
                            devices::TPortOneConnector& connector) {
-  switch (devices::AssignTempIp(mac, ip, FAdapter.AdapterIndex, arp, connector, FPrompt)) {
+  // The window asks about the addresses of the list it shows; here the list
+  // is found first. A MAC that is no MAC needs no list to be refused.
+  if (arp::ParseMacAddress(mac)) Search();
+  THeldArpCache held(arp, FEnd);
+  switch (devices::AssignTempIp(mac, ip, FAdapter.AdapterIndex, held, connector, FPrompt,
+                                &FTable)) {
     case devices::TTempIpOutcome::InvalidMac:
       return kExitUsage;
     case devices::TTempIpOutcome::ArpRefused:
+      return kExitRefused;
+    case devices::TTempIpOutcome::Cancelled:
+      FOut.Line("Cancelled: nothing was sent.");
       return kExitRefused;
     case devices::TTempIpOutcome::Assigned:
       break;

@@ -10,11 +10,13 @@
 
 #include <chrono>
 #include <istream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "cli/OutsideEnd.h"
 #include "cli/TerminalOutput.h"
 #include "cli/TerminalPrompt.h"
 #include "cli/TerminalView.h"
@@ -34,7 +36,7 @@ namespace trelvix::cli {
 class TCommandRunner {
  public:
   TCommandRunner(const program::TAdapterChoice& adapter, TTerminalOutput& out, std::istream& in,
-                 bool answerYes);
+                 bool answerYes, TOutsideEnd& end);
   ~TCommandRunner();
 
   // When the command must have ended (--timeout). A WMX-OS answer to a write
@@ -50,7 +52,8 @@ class TCommandRunner {
   int Set(const std::string& target, const TEditOptions& edits);
   // Search, find TARGET, Factory Defaults.
   int FactoryDefaults(const std::string& target);
-  // The temporary address, then a search when it was assigned.
+  // A search, so that an address a listed controller answers from is asked
+  // about; the temporary address; then a search when it was assigned.
   int TempIp(const std::string& mac, const std::string& ip, arp::TArpCache& arp,
              devices::TPortOneConnector& connector);
 
@@ -62,11 +65,24 @@ class TCommandRunner {
   // Makes TARGET's row current; false (and says so) when no row matches, or
   // when its MAC address answers from more than one address.
   bool SelectTarget(const std::string& target);
-  // Runs what a command started and turns its end into an exit code.
-  int AwaitWrite(int messagesBefore);
+  // Runs what a command started and turns its end into an exit code. From
+  // the first datagram that leaves, an end from outside says `sent()`.
+  int AwaitWrite(int messagesBefore, std::function<std::string()> sent);
   void DataReceived();
   // The WMX-OS write's wait: what is left of the deadline, within bounds.
   int BroadcastWriteWaitMs() const;
+
+  // The sequences' sender: tells the command which of its datagrams left.
+  class TWatchedSender : public program::TDatagramSender {
+   public:
+    TWatchedSender(program::TDatagramSender& inner, TCommandRunner& runner)
+        : FInner(inner), FRunner(runner) {}
+    int Send(std::span<const std::uint8_t> datagram, const std::string& host) override;
+
+   private:
+    program::TDatagramSender& FInner;
+    TCommandRunner& FRunner;
+  };
 
   TTerminalOutput& FOut;
   TTerminalPrompt FPrompt;
@@ -78,7 +94,13 @@ class TCommandRunner {
   program::TMainState& FState = FCore.State();
   devices::TDeviceTable& FTable = FCore.Table();
   net::TUDPServer FEndpoint;
-  program::TEndpointSender FSender{FEndpoint};
+  program::TEndpointSender FEndpointSender{FEndpoint};
+  TWatchedSender FSender{FEndpointSender, *this};
+  TOutsideEnd& FEnd;
+  // While a write is awaited: what went out, in words; and what had gone out
+  // before the datagram being sent.
+  std::function<std::string()> FSentReport;
+  std::string FSentSoFar;
   devices::TPlainEditor FEditor{FTable};
   // The window's installation folder holds the factory records for both front ends.
   xport::TDataFolderRecordFiles FRecordFiles{"trelvix"};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "devices/DeviceListText.h"
+
 namespace trelvix::cli {
 namespace {
 
@@ -17,12 +19,12 @@ void TTerminalOutput::ClearProgress() {
 
 void TTerminalOutput::Line(const std::string& text) {
   ClearProgress();
-  FErr << text << '\n' << std::flush;
+  FErr << devices::PrintableLines(text) << '\n' << std::flush;
 }
 
 void TTerminalOutput::Ask(const std::string& text) {
   ClearProgress();
-  FErr << text << std::flush;
+  FErr << devices::PrintableLines(text) << std::flush;
 }
 
 void TTerminalOutput::Progress(int percent) {

@@ -11,22 +11,27 @@
 #include "cli/CliOptions.h"
 #include "cli/CliProgram.h"
 #include "cli/ExitCodes.h"
+#include "cli/OutsideEnd.h"
+#include "cli/StandardStreams.h"
 #include "cli/TerminalOutput.h"
 
 int main(int argc, char** argv) {
   using namespace trelvix::cli;
+  ReserveStandardStreams();
+  // Before Qt or the watch start threads of their own.
+  TOutsideEnd::BlockSignals();
+  TTerminalOutput err(std::cerr, ::isatty(STDERR_FILENO) == 1);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto parsed = ParseCliOptions(args);
   if (const auto* usage = std::get_if<TUsageError>(&parsed)) {
-    std::cerr << "trelvix-cli: " << usage->Text << "\n" << UsageLine(usage->Command) << "\n";
-    return kExitUsage;
+    err.Line("trelvix-cli: " + usage->Text + "\n" + UsageLine(usage->Command));
+    return FinishOutput(kExitUsage, err);
   }
   const TCliOptions& options = std::get<TCliOptions>(parsed);
   if (options.Command == TCommand::Help) {
     std::cout << HelpText(options.HelpFor);
-    return kExitDone;
+    return FinishOutput(kExitDone, err);
   }
   QCoreApplication app(argc, argv);
-  TTerminalOutput err(std::cerr, ::isatty(STDERR_FILENO) == 1);
-  return RunCliProgram(options, err, std::cout, std::cin);
+  return FinishOutput(RunCliProgram(options, err, std::cout, std::cin), err);
 }

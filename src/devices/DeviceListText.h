@@ -26,7 +26,8 @@ inline constexpr const char* kOtherAddressesTitle = "MAC also answers at";
 std::vector<std::string> OtherAddresses(const TDeviceTable& table, const TDeviceRow& row);
 
 // Rows come out in the table's order; JSON names the others in "OtherMACs"
-// and "MACAlsoAt", CSV in last columns.
+// and "MACAlsoAt", CSV in last columns. A CSV cell is a SpreadsheetCell; JSON
+// keeps every character, control characters as escapes.
 std::string DeviceListJson(const TDeviceTable& table);
 std::string DeviceListCsv(const TDeviceTable& table);
 
@@ -37,5 +38,14 @@ std::string DeviceRowTabbed(const TDeviceRow& row);
 // column. XPort text bytes 0x80 to 0x9F are the C1 controls, which a terminal
 // may obey as well.
 std::string Printable(const std::string& text);
+// The same for a message of several lines: its line ends stay.
+std::string PrintableLines(const std::string& text);
+
+// A cell for a spreadsheet (CSV file, copied row): Printable, and a text that
+// a spreadsheet would take for a formula (its first non-blank character =, +,
+// - or @) begins with an apostrophe, so that it is shown as the text it is. A
+// plain number (-12, +3.5) is left alone: a spreadsheet reads it as that
+// number and runs nothing, and a column of numbers stays one.
+std::string SpreadsheetCell(const std::string& text);
 
 }  // namespace trelvix::devices

@@ -15,6 +15,9 @@ inline constexpr const char* kXPortDefaultsQuestion =
     "mwz5 (NOT the Network-Parameters)!\rProceed?\r\rInfo!\rZEL default Network-Parameters are: "
     "IP=DHCP and Port=10001,\rwhich have to be set manually in the overview table.";
 
+// Where a WMX-OS controller's reset puts it, as its question says.
+inline constexpr const char* kWmxFactoryAddress = "192.168.1.100";
+
 // The confirmation for the current row: the controller (address and MAC), then
 // the family's warning.
 std::string FactoryDefaultsQuestion(const TDeviceTable& table);

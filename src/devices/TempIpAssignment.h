@@ -8,6 +8,7 @@
 
 #include "arp/ArpCache.h"
 #include "arp/MacAddressText.h"
+#include "devices/DeviceTable.h"
 #include "program/Prompt.h"
 
 namespace trelvix::devices {
@@ -29,13 +30,24 @@ enum class TTempIpOutcome {
   Assigned,    // entry written, connection attempted
   InvalidMac,  // "Invalid MAC address" shown
   ArpRefused,  // the cache refused the entry; its message shown
+  Cancelled,   // the address is in use and the user kept it so
 };
 
+// The confirmation to ask before a controller is given an address that
+// another controller of the list answers from: two devices at one address
+// cannot both be reached, so the question names the other one (MAC and type).
+// Nothing when no other listed controller has it.
+std::optional<std::string> TempIpTakenQuestion(const TDeviceTable& listed,
+                                               const arp::TMacBytes& mac,
+                                               const std::string& addressText);
+
 // The whole assignment: flushes the interface's cache first, whatever
-// follows, then checks the MAC, writes the entry and sends the connection
-// request, showing each failure through the prompt.
+// follows, then checks the MAC, asks before taking an address in use by a
+// controller of `listed` (the last search's table; none: nothing to ask),
+// writes the entry and sends the connection request, showing each failure
+// through the prompt.
 TTempIpOutcome AssignTempIp(const std::string& macText, const std::string& addressText,
                             int interfaceIndex, arp::TArpCache& arp, TPortOneConnector& connector,
-                            program::TPrompt& prompt);
+                            program::TPrompt& prompt, const TDeviceTable* listed = nullptr);
 
 }  // namespace trelvix::devices

@@ -40,8 +40,13 @@ class TBusyCursor {
 
 TFindMacDlg::TFindMacDlg(const program::TAdapterChoice& adapter, arp::TArpCache& arp,
                          devices::TPortOneConnector& connector, program::TPrompt& prompt,
-                         QWidget* parent)
-    : QDialog(parent), FAdapter(adapter), FArp(arp), FConnector(connector), FPrompt(prompt) {
+                         QWidget* parent, const devices::TDeviceTable* listed)
+    : QDialog(parent),
+      FAdapter(adapter),
+      FArp(arp),
+      FConnector(connector),
+      FPrompt(prompt),
+      FListed(listed) {
   setObjectName("FindMacDlg");
   setWindowTitle("Find MAC-Address");
   setFixedSize(314, 157);
@@ -110,9 +115,11 @@ void TFindMacDlg::Button2Click() {
   {
     TBusyCursor busy;
     outcome = devices::AssignTempIp(MacText(), ED_IpAdr->AddressText(), FAdapter.AdapterIndex, FArp,
-                                    FConnector, FPrompt);
+                                    FConnector, FPrompt, FListed);
   }
   if (outcome == devices::TTempIpOutcome::InvalidMac) ED_Mac->setFocus();
+  // Another address is to be typed.
+  if (outcome == devices::TTempIpOutcome::Cancelled) ED_IpAdr->setFocus();
   if (outcome == devices::TTempIpOutcome::Assigned) accept();
 }
 

@@ -21,7 +21,7 @@ class TFindMacDlg : public QDialog {
  public:
   TFindMacDlg(const program::TAdapterChoice& adapter, arp::TArpCache& arp,
               devices::TPortOneConnector& connector, program::TPrompt& prompt,
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, const devices::TDeviceTable* listed = nullptr);
 
   // The MAC field's text: always 17 characters, an empty position a blank.
   std::string MacText() const;
@@ -43,6 +43,8 @@ class TFindMacDlg : public QDialog {
   arp::TArpCache& FArp;
   devices::TPortOneConnector& FConnector;
   program::TPrompt& FPrompt;
+  // The controllers found, whose addresses are asked about before one is taken.
+  const devices::TDeviceTable* FListed;
 };
 
 }  // namespace trelvix::gui

@@ -53,7 +53,8 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
     FSeams.Connector = FOwnConnector.get();
   }
   FFindMacDlg = std::make_unique<gui::TFindMacDlg>(FAdapterDlg->Result, *FSeams.Arp,
-                                                   *FSeams.Connector, *FSeams.Prompt, this);
+                                                   *FSeams.Connector, *FSeams.Prompt, this,
+                                                   &MD_XPort);
   if (!FSeams.SaveDialog) {
     FOwnSaveDialog = std::make_unique<TQtSaveFileDialog>();
     FSeams.SaveDialog = FOwnSaveDialog.get();

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "devices/NetworkSettings.h"
+#include "program/SendFailure.h"
 #include "wmxos/BroadcastFrame.h"
 
 namespace trelvix::wmxos {
@@ -22,14 +23,14 @@ int TBroadcastSequences::SendReadCfg() {
                       FAdapter.Network);
 }
 
-void TBroadcastSequences::SendResetCfg() {
-  FSender.Send(BuildFrame(FAdapter.MACAddress, FTable.AsString(devices::TField::MACAddress),
+int TBroadcastSequences::SendResetCfg() {
+  return FSender.Send(BuildFrame(FAdapter.MACAddress, FTable.AsString(devices::TField::MACAddress),
                           ResetCfgJson(FState.WMXOSSessionID), kShortRequestBuffer),
                FAdapter.Network);
 }
 
-void TBroadcastSequences::SendWriteCfg() {
-  FSender.Send(BuildFrame(FAdapter.MACAddress, FTable.AsString(devices::TField::MACAddress),
+int TBroadcastSequences::SendWriteCfg() {
+  return FSender.Send(BuildFrame(FAdapter.MACAddress, FTable.AsString(devices::TField::MACAddress),
                           WriteCfgJson(FState.WMXOSSessionID, devices::NetworkSettingsOf(FEditor)),
                           kWriteRequestBuffer),
                FAdapter.Network);
@@ -80,10 +81,21 @@ void TBroadcastSequences::EndWaitWithoutReply(int& zustand) {
   FPrompt.Message(std::string(kNoResponse) + "\n\r" + NoAnswerWithinText(FState.BroadcastWriteWaitMs));
 }
 
+void TBroadcastSequences::EndUnsent(int& zustand, const std::string& what, int code) {
+  zustand = 0;
+  FState.EndWrite(program::TWriteOutcome::Refused);
+  FView.SetSearchEnabled(true);
+  FPrompt.Message(program::NotSentText(what, "the controller " + FTargetMac, code));
+}
+
 void TBroadcastSequences::BCUpdateStep() {
   if (FState.BCUpdateZustand == 1) {
     AimAtCurrentRow();
-    SendWriteCfg();  // a request that cannot be built leaves the state at 1
+    // A request that cannot be built leaves the state at 1.
+    if (const int code = SendWriteCfg(); code != 0) {
+      EndUnsent(FState.BCUpdateZustand, "The new settings", code);
+      return;
+    }
     FState.BCUpdateZustand = 2;
     FState.BCUpdateTimeout = FState.BroadcastWriteWaitMs;
   } else if (FState.BCUpdateZustand == 2 && FState.BCUpdateTimeout <= 0) {
@@ -94,7 +106,10 @@ void TBroadcastSequences::BCUpdateStep() {
 void TBroadcastSequences::BCDefaultStep() {
   if (FState.BCDefaultZustand == 1) {
     AimAtCurrentRow();
-    SendResetCfg();
+    if (const int code = SendResetCfg(); code != 0) {
+      EndUnsent(FState.BCDefaultZustand, "The reset to factory defaults", code);
+      return;
+    }
     FState.BCDefaultZustand = 2;
     FState.BCUpdateTimeout = FState.BroadcastWriteWaitMs;
   } else if (FState.BCDefaultZustand == 2 && FState.BCUpdateTimeout <= 0) {

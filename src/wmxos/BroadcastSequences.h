@@ -60,8 +60,8 @@ class TBroadcastSequences {
 
   // 0 when the request left, otherwise the sender's error code.
   int SendReadCfg();
-  void SendResetCfg();
-  void SendWriteCfg();
+  int SendResetCfg();
+  int SendWriteCfg();
 
  private:
   void AddRowFromJson(const TJson& value, bool isError, const std::string& controllerMac,
@@ -75,6 +75,8 @@ class TBroadcastSequences {
   // One box, so a refusal is never taken for silence.
   void TellRefusal(const std::string& controllerMac, const std::string& why);
   void EndWaitWithoutReply(int& zustand);
+  // The platform did not take the request (code): said at once, nothing to wait for.
+  void EndUnsent(int& zustand, const std::string& what, int code);
   // The search is over: Search is enabled again and what it lost is told.
   void EndSearch();
   // Remembers which controller an update or reset went to, and its row.

@@ -1,5 +1,6 @@
 #include "xport/XPortDefaults.h"
 
+#include "program/SendFailure.h"
 #include "xport/SetupRecord.h"
 #include "xport/XPortMessages.h"
 #include "xport/XPortUpdate.h"
@@ -39,7 +40,11 @@ bool TXPortDefaults::WriteRecord(int n) {
   FState.WrittenIpAddress = FState.DefaultIpAddress;
   FState.WrittenMac = FTable.AsString(TField::MACAddress);
   FState.SelectAfterIdle = {FState.WrittenMac, FState.DefaultIpAddress};
-  FSender.Send(message, FState.DefaultIpAddress);
+  if (const int code = FSender.Send(message, FState.DefaultIpAddress); code != 0) {
+    FPrompt.Message(program::NotSentText("Setup record " + std::to_string(n),
+                                         FState.DefaultIpAddress, code));
+    return false;
+  }
   FState.DefaultTimeout = kTwoSecondsTicks;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "xport/XPortUpdate.h"
 
 #include "devices/NetworkSettings.h"
+#include "program/SendFailure.h"
 #include "xport/SetupRecord.h"
 #include "xport/XPortMessages.h"
 
@@ -35,7 +36,12 @@ void TXPortUpdate::XPortUpdateStep() {
         FPrompt.Message("Invalid Netmask");
         break;
       }
-      FSender.Send(RecordZeroWrite(*written), address);
+      if (const int code = FSender.Send(RecordZeroWrite(*written), address); code != 0) {
+        s.UpdateZustand = 0;
+        s.EndWrite(program::TWriteOutcome::Refused);
+        FPrompt.Message(program::NotSentText("The new settings", address, code));
+        break;
+      }
       s.UpdateTimeout = kTwoSecondsTicks;
       s.UpdateZustand = 2;
       break;

@@ -78,7 +78,7 @@ TEST_F(DeviceListFormats, CsvHasTheGridsColumnsAndTitles) {
             "Additional information,Type,Port,RemoteHost,Error message\n"
             "10.0.0.20,Ok,10.0.0.20,false,255.255.255.0,10.0.0.1,00-20-4A-00-00-20,06.05,"
             "\"Ext. Version: V6, \"\"beta\"\"\",X5,10001,0.0.0.0,\n"
-            "10.0.0.44,Error,,,,,00-50-C2-00-00-44,,,,,,\"Locked:\rpanel\"\n");
+            "10.0.0.44,Error,,,,,00-50-C2-00-00-44,,,,,,Locked: panel\n");
 }
 
 TEST_F(DeviceListFormats, TableAlignsTheColumnsOnePerLine) {
@@ -109,7 +109,7 @@ TEST_F(DeviceListFormats, ASharedAddressNamesTheOtherMacAddressesInEveryForm) {
             "IP address,State,Stored IP,DHCP,Netmask,Gateway,MAC address,Version,"
             "Additional information,Type,Port,RemoteHost,Error message,Other MAC addresses");
   EXPECT_NE(csv.find(",0.0.0.0,,00-20-4A-00-00-21\n"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("\"Locked:\rpanel\",\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",Locked: panel,\n"), std::string::npos) << csv;
 
   const std::string text = DeviceListTable(table);
   const std::string head = text.substr(0, text.find('\n'));
@@ -173,6 +173,64 @@ TEST(DeviceListText, ControlCharactersOfEitherRangeBecomeBlanks) {
       "a b c d\xC2\xA0"
       "e";  // a no-break space is no control
   EXPECT_TRUE(line.ends_with(" " + shown)) << line;
+}
+
+// What a spreadsheet would run or a terminal would obey arrives in texts the
+// controllers fill; a cell keeps the text and loses the power.
+TEST(SpreadsheetCell, ControlsBecomeBlanksAndFormulasBecomeText) {
+  struct TCase {
+    std::string Text, Cell;
+  };
+  const std::vector<TCase> cases{
+      {"press-40", "press-40"},
+      {"", ""},
+      {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+      {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1:A2)", "'@SUM(A1:A2)"},
+      {"\t=1+1", "' =1+1"},   // a tab first: still a formula once the tab is gone
+      {"\r=1+1", "' =1+1"},
+      {"  =1", "'  =1"},
+      {"-", "'-"},
+      {"-1", "-1"},           // plain numbers read as themselves and run nothing
+      {"+5", "+5"},
+      {"-12.5", "-12.5"},
+      {"10001", "10001"},
+      {"-1.", "'-1."},
+      {"1=1", "1=1"},         // only the first character makes a formula
+      {"a\x1B]0;x\x07" "b", "a ]0;x b"},
+      {"Locked:\r\npanel", "Locked:  panel"},
+      {"a\xC2\x9B" "2Jb", "a 2Jb"},  // U+009B, the one-character CSI
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(devices::SpreadsheetCell(c.Text), c.Cell) << c.Text;
+  }
+}
+
+TEST(PrintableLines, KeepsLineEndsAndBlanksEveryOtherControl) {
+  EXPECT_EQ(devices::PrintableLines("refused: \x1B]0;x\x07\x1B[2JWriting successful!\nnext"),
+            "refused:  ]0;x  [2JWriting successful!\nnext");
+  EXPECT_EQ(devices::PrintableLines("a\rb\tc\x7F" "d"), "a b c d");
+}
+
+TEST_F(DeviceListFormats, CsvDefusesEveryCellAndJsonEscapesEveryControl) {
+  testing::Row()
+      .Ip("10.0.0.45")
+      .Mac("00-50-C2-00-00-45")
+      .State("Error")
+      .Errormsg("=cmd\x1B[2J\x07\xC2\x85" "end")
+      .AppendTo(table);
+  const std::string csv = DeviceListCsv(table);
+  EXPECT_TRUE(csv.ends_with(",'=cmd [2J  end\n")) << csv;
+  EXPECT_EQ(csv.find_first_of("\x1B\x07\r"), std::string::npos);
+
+  const std::string json = DeviceListJson(table);
+  EXPECT_NE(json.find(R"("Errormsg": "=cmd\u001b[2J\u0007\u0085end")"), std::string::npos)
+      << json;
+  EXPECT_EQ(json.find_first_of("\x1B\x07\x7F"), std::string::npos);
+  EXPECT_EQ(json.find("\xC2\x85"), std::string::npos);
+  // The reader gets the controller's text back whole.
+  EXPECT_EQ(nlohmann::json::parse(json)[2]["Errormsg"], "=cmd\x1B[2J\x07\xC2\x85" "end");
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 // an address whose device is not known.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -15,9 +17,12 @@
 #include "devices/DeviceColumns.h"
 #include "e2e/SimControllers.h"
 #include "e2e/WindowOnSegment.h"
+#include "gui/FindMacDlg.h"
 #include "gui/IpAddressEdit.h"
 #include "gui/MainFrm.h"
 #include "gui/ParameterEditor.h"
+#include "support/CommandOutput.h"
+#include "support/ModalDriver.h"
 #include "support/SimWire.h"
 
 namespace trelvix::testing {
@@ -230,6 +235,54 @@ TEST(WindowAddressConflict, ANewAddressAnotherControllerAnswersFromIsAskedAboutB
   const std::string tip = app.ToolTipAt(1, 0);
   EXPECT_TRUE(Contains(tip, "00-20-4A-00-00-20") && Contains(tip, "00-50-C2-00-00-60")) << tip;
   EXPECT_TRUE(Purple(app.CellColour(1, 0)));
+}
+
+// The temporary address is an address too: one that a listed controller
+// answers from is asked about, naming that controller, before the ARP cache
+// is touched.
+TEST(WindowAddressConflict, ATemporaryAddressInUseIsAskedAboutFirst) {
+  TControllerHost foreign;
+  foreign.Mac = "00:20:4a:aa:bb:09";
+  foreign.Address = "{foreign}.9/24";
+  foreign.SimConfig =
+      R"({"controllers":[{"family":"xport","ip":"{foreign}.9","mac":"00-20-4A-AA-BB-09",)"
+      R"("type":"X5"}]})";
+  std::vector<TControllerHost> hosts = Segment({Wmx(40)});
+  hosts.push_back(foreign);
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix();
+  TWindowOnSegment app(*segment);
+  ASSERT_TRUE(app.WaitIdle());
+  TMainFrm& w = app.Window();
+  ASSERT_EQ(app.Addresses().size(), 2u);
+  const auto permanent = [&] {
+    return CommandOutput("ip -n " + segment->PcNamespace() + " -4 neigh show nud permanent");
+  };
+  const std::size_t heard = Heard(*segment, 2);
+  const std::string question = Displayed(
+      "The IP address " + p + ".40 is already used by the controller 00-50-C2-00-00-40 " +
+      "(WMX-200).\n\rTwo devices with one IP address cannot both be reached.\n\rIf you want to " +
+      "assign it to 00-20-4A-AA-BB-09 all the same click \"OK\"");
+
+  app.Boxes.Answers = {false};
+  bool stayedOpen = false;
+  WhenModal(w.FindMacDlg(), [&] {
+    gui::TFindMacDlg* dialog = w.FindMacDlg();
+    dialog->ED_Mac->clear();
+    dialog->ED_Mac->setCursorPosition(0);
+    QTest::keyClicks(dialog->ED_Mac, "00-20-4a-aa-bb-09");
+    QTest::keyClick(dialog->ED_IpAdr, Qt::Key_End);
+    QTest::keyClicks(dialog->ED_IpAdr, "40");
+    QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+    stayedOpen = dialog->isVisible();
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+  });
+  app.ChooseMenu(w.MenuSearch, "FindMACAddress1");
+  EXPECT_TRUE(stayedOpen) << "a Cancel leaves the dialog for another address";
+  EXPECT_EQ(app.Boxes.Texts(), V{question});
+  EXPECT_EQ(permanent(), "");
+  app.Glance();
+  EXPECT_EQ(Heard(*segment, 2), heard) << "nothing on the wire, no search";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/CliProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +30,11 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
-TCliRun RunCli(const std::string& program, const TCliCall& call) {
+void TCliWatch::Type(const std::string& text) const {
+  [[maybe_unused]] const ssize_t written = ::write(InputFd, text.data(), text.size());
+}
+
+TCliRun RunCli(const std::string& program, const TCliCall& call, const TCliAround& around) {
   TPipe in, out, err;
   std::vector<std::string> argv{"ip", "netns", "exec", call.Namespace, program};
   argv.insert(argv.end(), call.Args.begin(), call.Args.end());
@@ -44,6 +49,15 @@ TCliRun RunCli(const std::string& program, const TCliCall& call) {
     ::dup2(out.Write, STDOUT_FILENO);
     ::dup2(err.Write, STDERR_FILENO);
     for (int fd : {in.Read, in.Write, out.Read, out.Write, err.Read, err.Write}) ::close(fd);
+    const auto redirect = [](const std::string& file, int fd) {
+      if (file.empty()) return;
+      ::close(fd);
+      if (file == "-") return;
+      const int opened = ::open(file.c_str(), O_WRONLY);
+      if (opened != fd) ::_exit(125);
+    };
+    redirect(around.OutFile, STDOUT_FILENO);
+    redirect(around.ErrFile, STDERR_FILENO);
     if (!call.WorkDir.empty() && ::chdir(call.WorkDir.c_str()) != 0) ::_exit(126);
     ::execvp("ip", raw.data());
     ::_exit(127);
@@ -56,14 +70,16 @@ TCliRun RunCli(const std::string& program, const TCliCall& call) {
   if (!call.Input.empty()) {
     [[maybe_unused]] ssize_t written = ::write(in.Write, call.Input.data(), call.Input.size());
   }
-  CloseFd(in.Write);
+  if (!around.Watch) CloseFd(in.Write);
 
   TCliRun run;
+  const TCliWatch watch{pid, run.Out, run.Err, in.Write};
   pollfd fds[2] = {{out.Read, POLLIN, 0}, {err.Read, POLLIN, 0}};
   std::string* sinks[2] = {&run.Out, &run.Err};
   int open = 2;
   while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
+    if (around.Watch) around.Watch(watch);
+    if (::poll(fds, 2, around.Watch ? 50 : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -83,8 +99,10 @@ TCliRun RunCli(const std::string& program, const TCliCall& call) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  CloseFd(in.Write);
   std::signal(SIGPIPE, previous);
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return run;
 }
 

@@ -2,6 +2,7 @@
 // prefix the dialog starts with, and the order and messages of the steps.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,50 @@ TEST_F(TAssignment, ARefusedEntryGivesTheRightsMessageOrTheSystemsText) {
     EXPECT_EQ(prompt.Shown, std::vector<std::string>{c.Message});
   }
   EXPECT_TRUE(connector.Addresses.empty()) << "no connection request without an entry";
+}
+
+TEST_F(TAssignment, AnAddressAnotherListedControllerAnswersFromIsAskedAboutFirst) {
+  TDeviceTable listed;
+  const auto add = [&](const std::string& ip, const std::string& mac, const std::string& type) {
+    listed.Append();
+    listed.SetString(TField::IpAdr, ip);
+    listed.SetString(TField::MACAddress, mac);
+    listed.SetString(TField::Type, type);
+    listed.Post();
+  };
+  add("10.77.0.40", "00-50-C2-00-00-40", "WMX-200");
+  add("10.77.0.9", "00-20-4A-AA-BB-09", "X5");
+  const std::string question =
+      "The IP address 10.77.0.40 is already used by the controller 00-50-C2-00-00-40 "
+      "(WMX-200).\n\rTwo devices with one IP address cannot both be reached.\n\rIf you want to "
+      "assign it to 00-20-4A-AA-BB-09 all the same click \"OK\"";
+  struct TCase {
+    std::string Address;
+    std::deque<bool> Answers;
+    TTempIpOutcome Outcome;
+    std::vector<std::string> Shown;
+  };
+  const std::vector<TCase> cases{
+      {"10.77.0.40", {false}, TTempIpOutcome::Cancelled, {question}},
+      {"10.77.0.40", {true}, TTempIpOutcome::Assigned, {question}},
+      {"10.77.0.9", {}, TTempIpOutcome::Assigned, {}},  // the controller's own address
+      {"10.77.0.41", {}, TTempIpOutcome::Assigned, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Address);
+    arp.Calls.clear();
+    connector.Addresses.clear();
+    prompt.Shown.clear();
+    prompt.Answers = c.Answers;
+    EXPECT_EQ(AssignTempIp("00-20-4a-aa-bb-09", c.Address, 4, arp, connector, prompt, &listed),
+              c.Outcome);
+    EXPECT_EQ(prompt.Shown, c.Shown);
+    const bool assigned = c.Outcome == TTempIpOutcome::Assigned;
+    const std::vector<std::string> calls =
+        assigned ? std::vector<std::string>{"flush 4", "add 4"} : std::vector<std::string>{"flush 4"};
+    EXPECT_EQ(arp.Calls, calls);
+    EXPECT_EQ(connector.Addresses.size(), assigned ? 1u : 0u);
+  }
 }
 
 }  // namespace

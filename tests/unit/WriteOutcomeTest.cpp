@@ -5,6 +5,7 @@
 #include "devices/ApplyCommand.h"
 #include "devices/FactoryDefaultsCommand.h"
 #include "support/RowBuilder.h"
+#include "support/SetupRecordFixture.h"
 #include "support/SteppedCore.h"
 #include "support/TempFolder.h"
 #include "wmxos/BroadcastFrame.h"
@@ -158,6 +159,58 @@ TEST_F(WriteOutcome, BroadcastUpdateAndReset) {
       EXPECT_EQ(state.WriteOutcome, c.Outcome);
     }
   }
+}
+
+// A write the platform does not take (the link is down) reached no controller:
+// it is said at once and ends as a refusal, never as a controller's silence.
+TEST_F(WriteOutcome, AWriteThatCannotBeSentIsSaidAndNotWaitedFor) {
+  testing::TTempFolder folder;
+  testing::WriteSetupRecordFiles(folder.Path());
+  files.Folder = folder.Path();
+  constexpr int kNetworkUnreachable = 10051;
+  struct TCase {
+    std::string Ip, Mac, Type;
+    bool Defaults;
+    std::string Message;
+  };
+  const std::vector<TCase> cases{
+      {kXPortIp, "00-20-4A-00-00-20", "X5", false,
+       "Network-Error: The new settings could not be sent to 192.168.1.20 "
+       "(Network is unreachable)."},
+      {kXPortIp, "00-20-4A-00-00-20", "X5", true,
+       "Network-Error: Setup record 7 could not be sent to 192.168.1.20 "
+       "(Network is unreachable)."},
+      {kWmxIp, kWmxMac, "WMX-200", false,
+       "Network-Error: The new settings could not be sent to the controller "
+       "00-50-C2-00-00-40 (Network is unreachable)."},
+      {kWmxIp, kWmxMac, "WMX-200", true,
+       "Network-Error: The reset to factory defaults could not be sent to the controller "
+       "00-50-C2-00-00-40 (Network is unreachable)."},
+  };
+  sender.Refuse = [](std::span<const std::uint8_t>, const std::string&) {
+    return kNetworkUnreachable;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Message);
+    table.Empty();
+    FoundRow(c.Ip, c.Mac, c.Type).AppendTo(table);
+    if (c.Defaults) {
+      prompt.Answers.assign(1, true);
+      devices::FactoryDefaults1Click(table, state, prompt);
+    } else {
+      Apply();
+    }
+    ASSERT_EQ(state.WriteOutcome, TWriteOutcome::Running);
+    prompt.Shown.clear();  // the confirmations
+    Tick();
+    Tick();
+    EXPECT_FALSE(state.Busy()) << "nothing to wait for";
+    EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Refused);
+    EXPECT_EQ(prompt.Shown, std::vector<std::string>{c.Message});
+    EXPECT_EQ(sender.Refused.size(), 1u);
+    sender.Refused.clear();
+  }
+  EXPECT_TRUE(sender.Sent.empty());
 }
 
 }  // namespace
