@@ -107,12 +107,13 @@ int TCommandRunner::Set(const std::string& target, const TEditOptions& edits) {
   Search();
   if (!SelectTarget(target)) return kExitUsage;
   FEditor.ShowSelectedDevice();
-  if (auto why = ApplyEditOptions(edits, FEditor, FPrompt)) {
+  if (auto why = ApplyEditOptions(edits, FEditor, FPrompt, FAdapter.IpAdr)) {
     FOut.Line("trelvix-cli: " + *why);
     return kExitUsage;
   }
   const int before = FPrompt.MessageCount();
-  devices::BT_ApplyClick(FEditor, FTable, FState, FPrompt, [this] { FView.SetStatusText(""); });
+  devices::BT_ApplyClick(FEditor, FTable, FState, FPrompt, [this] { FView.SetStatusText(""); },
+                         FAdapter.IpAdr);
   return AwaitWrite(before);
 }
 

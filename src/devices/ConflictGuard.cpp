@@ -28,7 +28,9 @@ std::optional<std::string> ConflictRefusal(const TDeviceTable& table, TGuardedCo
 std::optional<std::string> AddressTakenQuestion(const TEditorValues& editor,
                                                 const TDeviceTable& table) {
   if (editor.DhcpChecked()) return std::nullopt;
-  const std::string wanted = editor.AddressText(TAddressField::IpAdr);
+  const std::optional<TOctets> typed = editor.Address(TAddressField::IpAdr);
+  if (!typed) return std::nullopt;
+  const std::string wanted = DottedAddress(*typed);
   const std::string ownMac = table.AsString(TField::MACAddress);
   if (wanted == table.AsString(TField::IpAdr)) return std::nullopt;
   for (std::size_t i = 0; i < table.RecordCount(); ++i) {

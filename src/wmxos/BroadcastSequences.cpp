@@ -28,11 +28,13 @@ void TBroadcastSequences::SendResetCfg() {
                FAdapter.Network);
 }
 
-void TBroadcastSequences::SendWriteCfg() {
+bool TBroadcastSequences::SendWriteCfg() {
+  const std::optional<devices::TNetworkSettings> settings = devices::NetworkSettingsOf(FEditor);
+  if (!settings) return false;  // Apply refused such an editor; nothing is made up for a field
   FSender.Send(BuildFrame(FAdapter.MACAddress, FTable.AsString(devices::TField::MACAddress),
-                          WriteCfgJson(FState.WMXOSSessionID, devices::NetworkSettingsOf(FEditor)),
-                          kWriteRequestBuffer),
+                          WriteCfgJson(FState.WMXOSSessionID, *settings), kWriteRequestBuffer),
                FAdapter.Network);
+  return true;
 }
 
 void TBroadcastSequences::AimAtCurrentRow() {
@@ -78,7 +80,14 @@ void TBroadcastSequences::EndWaitWithoutReply(int& zustand) {
 void TBroadcastSequences::BCUpdateStep() {
   if (FState.BCUpdateZustand == 1) {
     AimAtCurrentRow();
-    SendWriteCfg();  // a request that cannot be built leaves the state at 1
+    // A request that cannot be built leaves the state at 1.
+    if (!SendWriteCfg()) {
+      FState.BCUpdateZustand = 0;
+      FState.EndWrite(program::TWriteOutcome::Refused);
+      FView.SetSearchEnabled(true);
+      FPrompt.Message(devices::kEditorNotWritable);
+      return;
+    }
     FState.BCUpdateZustand = 2;
     FState.BCUpdateTimeout = program::kBroadcastWaitMs;
   } else if (FState.BCUpdateZustand == 2 && FState.BCUpdateTimeout <= 0) {

@@ -53,7 +53,8 @@ class TBroadcastSequences {
   // 0 when the request left, otherwise the sender's error code.
   int SendReadCfg();
   void SendResetCfg();
-  void SendWriteCfg();
+  // False, with nothing sent, when the editor holds no whole settings.
+  bool SendWriteCfg();
 
  private:
   void AddRowFromJson(const TJson& value, bool isError, const std::string& controllerMac,

@@ -68,10 +68,10 @@ void LoadRow(TProgramOnSegment& program) {
   auto& e = program.Editor;
   const auto& t = program.Table;
   e.Dhcp = t.AsBoolean(TField::DHCP);
-  e.Addresses[TAddressField::IpAdr] = devices::AddressOctetsOf(t.AsString(TField::StoredIP));
-  e.Addresses[TAddressField::NetMask] = devices::AddressOctetsOf(t.AsString(TField::Netmask));
-  e.Addresses[TAddressField::Gateway] = devices::AddressOctetsOf(t.AsString(TField::Gateway));
-  e.Addresses[TAddressField::RemoteHost] = devices::AddressOctetsOf(t.AsString(TField::RemoteHost));
+  e.Addresses[TAddressField::IpAdr] = *devices::ParseAddress(t.AsString(TField::StoredIP));
+  e.Addresses[TAddressField::NetMask] = *devices::ParseAddress(t.AsString(TField::Netmask));
+  e.Addresses[TAddressField::Gateway] = *devices::ParseAddress(t.AsString(TField::Gateway));
+  e.Addresses[TAddressField::RemoteHost] = *devices::ParseAddress(t.AsString(TField::RemoteHost));
   e.Port = t.AsInteger(TField::LocalPort);
   e.HostName = t.AsString(TField::Hostname);
   e.ProtocolVisible = t.AsInteger(TField::EthProtocol) >= 0;
@@ -81,7 +81,8 @@ void LoadRow(TProgramOnSegment& program) {
 // Apply as the window's button runs it, every confirmation answered OK.
 void ApplyAsTheWindow(TProgramOnSegment& program) {
   program.Prompt.Answers.assign(4, true);
-  devices::BT_ApplyClick(program.Editor, program.Table, program.State, program.Prompt, [] {});
+  devices::BT_ApplyClick(program.Editor, program.Table, program.State, program.Prompt, [] {},
+                         program.Adapter.IpAdr);
   program.RunUntilIdle();
 }
 
@@ -142,7 +143,7 @@ TEST(CliSet, ChangesAnXPortAddressWithTheBytesTheWindowSends) {
   program.Search(0);
   ASSERT_TRUE(program.Table.Locate(p + "21"));
   LoadRow(program);
-  program.Editor.Addresses[TAddressField::IpAdr] = devices::AddressOctetsOf(p + "31");
+  program.Editor.Addresses[TAddressField::IpAdr] = *devices::ParseAddress(p + "31");
   program.Editor.Port = 10002;
   program.Editor.RemotePort = "0";
   ApplyAsTheWindow(program);

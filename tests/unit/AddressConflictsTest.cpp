@@ -18,6 +18,8 @@
 namespace trelvix::devices {
 namespace {
 
+const std::string kPcAddress = "192.168.1.2";
+
 using testing::Row;
 
 // Type "X5", MAC 00-20-4A-00-00-<last>.
@@ -191,7 +193,7 @@ TEST_P(ConflictGuard, ApplyRefusesASharedAddressAndAsksBeforeTakingOne) {
   editor.Dhcp = c.Dhcp;
   editor.Addresses[TAddressField::IpAdr] = c.NewIp;
   prompt.Answers.assign(c.Answers.begin(), c.Answers.end());
-  BT_ApplyClick(editor, table, state, prompt, [] {});
+  BT_ApplyClick(editor, table, state, prompt, [] {}, kPcAddress);
 
   ASSERT_FALSE(prompt.Shown.empty());
   if (c.Refused) {

@@ -51,10 +51,11 @@ class WriteOutcome : public ::testing::Test, protected testing::TSteppedCore {
     editor.Addresses[devices::TAddressField::IpAdr] = {192, 168, 1, 20};
     editor.Addresses[devices::TAddressField::NetMask] = {255, 255, 255, 0};
     editor.RemotePort = "0";
+    editor.HostName = "press-20";
   }
   void Apply() {
     prompt.Answers.assign(3, true);
-    devices::BT_ApplyClick(editor, table, state, prompt, [] {});
+    devices::BT_ApplyClick(editor, table, state, prompt, [] {}, "192.168.1.2");
   }
   // Ticks until every sequence is idle, handing over each reply as its turn comes.
   void Run(const std::function<void()>& onTick = {}) {
@@ -69,7 +70,7 @@ TEST_F(WriteOutcome, XPortUpdate) {
   FoundRow(kXPortIp, "00-20-4A-00-00-20", "X5").AppendTo(table);
   EXPECT_EQ(state.WriteOutcome, TWriteOutcome::None);
   prompt.Answers.assign(1, false);
-  devices::BT_ApplyClick(editor, table, state, prompt, [] {});
+  devices::BT_ApplyClick(editor, table, state, prompt, [] {}, "192.168.1.2");
   EXPECT_EQ(state.WriteOutcome, TWriteOutcome::None) << "cancelled: nothing started";
 
   Apply();
@@ -102,8 +103,10 @@ TEST_F(WriteOutcome, XPortUpdate) {
 
 TEST_F(WriteOutcome, XPortRefusalsStayRefusalsWhateverFollows) {
   FoundRow(kXPortIp, "00-20-4A-00-00-20", "X5").AppendTo(table);
-  editor.Addresses[devices::TAddressField::NetMask] = {255, 0, 255, 0};
   Apply();
+  // Apply refuses such a mask itself; the sequence still does when the editor
+  // changes before its first step.
+  editor.Addresses[devices::TAddressField::NetMask] = {255, 0, 255, 0};
   // The sequence asks at the entered address after "Invalid Netmask"; an answer there
   // is no success.
   Run([&] {
