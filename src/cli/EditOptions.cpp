@@ -1,5 +1,6 @@
 #include "cli/EditOptions.h"
 
+#include "devices/ApplyCommand.h"
 #include "devices/EditorFieldChecks.h"
 #include "devices/HostNameRule.h"
 #include "devices/Utf8Text.h"
@@ -8,6 +9,7 @@ namespace trelvix::cli {
 namespace {
 
 using devices::TAddressField;
+using devices::TField;
 
 // The change handler's limit on what the host-name field holds.
 constexpr std::size_t kHostNameFieldLength = 64;
@@ -97,8 +99,15 @@ std::optional<std::string> ApplyEditOptions(const TEditOptions& edits,
       return "--protocol: this controller has no protocol to choose";
     editor.SetEthProtocolIndex(*edits.Protocol);
   }
-  // The host name is Apply's to judge, after it has offered to replace a factory name.
-  if (auto refusal = devices::FirstFieldRefusal(editor, {pcAddress, false})) {
+  // A row Apply refuses as it is (an unreachable XPort) is left to Apply; so
+  // is a factory host name, which Apply first offers to replace.
+  const devices::TDeviceTable& table = editor.Table();
+  if (devices::IsXPortDevice(table) && table.AsString(TField::State) != devices::kStateOk) {
+    return std::nullopt;
+  }
+  const bool checkName =
+      !editor.XPortControls() && !devices::IsFactoryHostName(editor.HostNameText(), table);
+  if (auto refusal = devices::FirstFieldRefusal(editor, {pcAddress, checkName})) {
     prompt.Message(refusal->Message);
     return RefusedField(*refusal, edits);
   }

@@ -24,13 +24,6 @@ bool IsZero(const TEditorValues& editor, TAddressField field) {
   return address && AddressValue(*address) == 0;
 }
 
-// The names a controller leaves the factory with, which M4 offers to replace.
-bool IsFactoryHostName(const std::string& name, const TDeviceTable& table) {
-  const std::string type = Lower(TrimBlanks(table.AsString(TField::Type)));
-  const std::string host = Lower(name);
-  return host == "wmx-" + type || host == "wmx-panel";
-}
-
 // False when the user would rather not give the controller an address that
 // another listed controller answers from.
 bool AddressFree(const TEditorValues& editor, const TDeviceTable& table, program::TPrompt& prompt) {
@@ -44,6 +37,12 @@ void Start(program::TMainState& state, int& zustand) {
 }
 
 }  // namespace
+
+bool IsFactoryHostName(const std::string& name, const TDeviceTable& table) {
+  const std::string type = Lower(TrimBlanks(table.AsString(TField::Type)));
+  const std::string host = Lower(name);
+  return host == "wmx-" + type || host == "wmx-panel";
+}
 
 std::string ApplyConfirmText(const TEditorValues& editor, const TDeviceTable& table) {
   const std::optional<TOctets> address = editor.Address(TAddressField::IpAdr);

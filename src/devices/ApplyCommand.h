@@ -29,6 +29,10 @@ inline constexpr const char* kApplyM4 =
 inline constexpr const char* kApplyUnreachable =
     "Device is unreachable, please assign temp. IP-Address first!";
 
+// A name a controller leaves the factory with, which Apply offers to replace
+// before the name is judged: "wmx-" and the row's type, or "wmx-panel".
+bool IsFactoryHostName(const std::string& name, const TDeviceTable& table);
+
 // The final question: the controller as it is found now (address and MAC)
 // and the address it is to take.
 std::string ApplyConfirmText(const TEditorValues& editor, const TDeviceTable& table);

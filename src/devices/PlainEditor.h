@@ -39,6 +39,7 @@ class TPlainEditor : public TEditorValues, private TDeviceTableObserver {
   bool XPortControls() const { return FXPort; }
   const TRemotePortChoice& RemotePortChoice() const { return FRemotePort; }
   std::int32_t RowLocalPort() const { return FRowLocalPort; }
+  const TDeviceTable& Table() const { return FTable; }
 
   // TEditorValues
   bool DhcpChecked() const override { return FDhcp; }
