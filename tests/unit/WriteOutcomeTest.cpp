@@ -4,6 +4,7 @@
 
 #include "devices/ApplyCommand.h"
 #include "devices/FactoryDefaultsCommand.h"
+#include "devices/NetworkSettings.h"
 #include "support/RowBuilder.h"
 #include "support/SteppedCore.h"
 #include "support/TempFolder.h"
@@ -124,6 +125,25 @@ TEST_F(WriteOutcome, XPortRefusalsStayRefusalsWhateverFollows) {
   Run();
   EXPECT_EQ(prompt.Shown.back(), "File SetupRecord7.REC not found");
   EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Refused);
+}
+
+// The editor changed to a value that is no address between Apply and the
+// sequence's first step: the sequence sends nothing rather than make one up.
+TEST_F(WriteOutcome, AnEditorWithoutWholeSettingsIsNeverEncoded) {
+  for (const char* type : {"X5", "WMX-200"}) {
+    SCOPED_TRACE(type);
+    table.Empty();
+    FoundRow(kXPortIp, "00-20-4A-00-00-20", type).AppendTo(table);
+    editor.Typed.clear();
+    Apply();
+    ASSERT_EQ(state.WriteOutcome, TWriteOutcome::Running);
+    editor.Typed[devices::TAddressField::IpAdr] = "192.168";
+    sender.Sent.clear();
+    Run();
+    EXPECT_EQ(prompt.Shown.back(), devices::kEditorNotWritable);
+    EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Refused);
+    EXPECT_TRUE(sender.Sent.empty());
+  }
 }
 
 TEST_F(WriteOutcome, BroadcastUpdateAndReset) {
