@@ -28,6 +28,7 @@ class EditOptions : public ::testing::Test {
         .LocalPort(localPort)
         .RemotePort(remotePort)
         .EthProtocol(protocol)
+        .State("Ok")
         .AloneIn(table);
   }
 };
@@ -113,6 +114,15 @@ TEST_F(EditOptions, AReportedValueThatIsNoAddressNeedsItsOption) {
       EXPECT_NE(prompt.Shown[0].find(c.value), std::string::npos) << prompt.Shown[0];
     }
   }
+}
+
+// A row Apply refuses as it is, an unreachable XPort, is left to Apply.
+TEST_F(EditOptions, AnUnreachableXPortIsLeftToApply) {
+  testing::EditorRow().State("Unreachable").AloneIn(table);
+  TEditOptions edits;
+  edits.Ip = "10.0.0.255";
+  EXPECT_EQ(ApplyEditOptions(edits, editor, prompt, kPc), std::nullopt);
+  EXPECT_TRUE(prompt.Shown.empty());
 }
 
 // Values that no controller can take end the command, however they came.
