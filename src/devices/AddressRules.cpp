@@ -39,6 +39,15 @@ std::optional<std::string> SubnetEdgeError(const std::string& label, const TOcte
   return std::nullopt;
 }
 
+// What a controller reported can be of any length; a message shows its start.
+std::string Shortened(const std::string& reported) {
+  constexpr std::size_t kShown = 40;
+  if (reported.size() <= kShown) return reported;
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(reported[cut]) & 0xC0) == 0x80) --cut;
+  return reported.substr(0, cut) + "...";
+}
+
 }  // namespace
 
 bool IsContiguousMask(const TOctets& mask) {
@@ -72,7 +81,7 @@ std::optional<std::string> PeerAddressError(const std::string& label, const TOct
 std::string NotAnAddressError(const std::string& label, const std::string& typed,
                               const std::string& reported) {
   if (typed.empty() && !reported.empty()) {
-    return label + " the controller reported \"" + reported +
+    return label + " the controller reported \"" + Shortened(reported) +
            "\", which is not an address. Please enter the address to write!";
   }
   if (typed.empty()) return label + " no address given. Please enter one!";
@@ -90,7 +99,7 @@ std::optional<std::string> TempAddressError(const std::string& typed, const std:
 }
 
 std::string NotAnAddressShown(const std::string& reported) {
-  return "(not an address: " + reported + ")";
+  return "(not an address: " + Shortened(reported) + ")";
 }
 
 }  // namespace trelvix::devices

@@ -110,6 +110,10 @@ TEST(AddressRules, AFieldWithoutAnAddressSaysWhatItHolds) {
             "to 255, separated by points!");
   EXPECT_EQ(NotAnAddressError("Gateway:", "", ""), "Gateway: no address given. Please enter one!");
   EXPECT_EQ(NotAnAddressShown("255"), "(not an address: 255)");
+  // A long report is cut, on a character's boundary.
+  const std::string ascii(39, 'x');
+  EXPECT_EQ(NotAnAddressShown(ascii + "\xC3\xA9" + "tail"), "(not an address: " + ascii + "...)");
+  EXPECT_EQ(NotAnAddressShown(std::string(40, 'y')), "(not an address: " + std::string(40, 'y') + ")");
 }
 
 }  // namespace
