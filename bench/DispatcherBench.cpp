@@ -37,7 +37,7 @@ class TNoEditor : public devices::TEditorValues {
  public:
   bool DhcpChecked() const override { return false; }
   std::string AddressText(devices::TAddressField) const override { return "0.0.0.0"; }
-  std::array<std::uint8_t, 4> AddressOctets(devices::TAddressField) const override { return {}; }
+  std::string ReportedNonAddress(devices::TAddressField) const override { return {}; }
   int LocalPort() const override { return 0; }
   std::string RemotePortText() const override { return "0"; }
   std::string HostNameText() const override { return {}; }

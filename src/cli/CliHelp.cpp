@@ -47,7 +47,7 @@ constexpr const char* kOverview =
     "                    then search again\n"
     "\n"
     "TARGET is a controller's IP address as the table lists it (IP address column)\n"
-    "or its MAC address (00-20-4A-12-34-56, any case).\n"
+    "or its MAC address (00-20-4A-12-34-56 or 00:20:4A:12:34:56, any case).\n"
     "\n"
     "Run 'trelvix-cli COMMAND --help' for a command's options.\n"
     "\n";
@@ -126,9 +126,16 @@ std::string HelpText(std::optional<TCommand> command) {
                       "  --yes            answer every confirmation with OK; otherwise each is\n"
                       "                   asked on the terminal, and anything but y/yes is Cancel\n"
                       "\n"
-                      "A value the window's editor would refuse when its field is left (a port\n"
-                      "below 1024, a host name against the rule) is refused with the window's\n"
-                      "message and exit code 2.\n");
+                      "An address is four numbers 0..255 joined by points, nothing else.\n"
+                      "A value the window's editor would refuse (a port below 1024, a host\n"
+                      "name against the rule, an address no controller can own such as a\n"
+                      "broadcast, loopback or multicast address, the subnet's network or\n"
+                      "broadcast address or this PC's own, a netmask whose ones are not\n"
+                      "contiguous) is refused with the window's message and exit code 2, as\n"
+                      "are --ip, --mask or --gateway with --dhcp on. A value the controller\n"
+                      "reported that is no address is never written back: the option that\n"
+                      "must give it is named (exit code 2). A host name is written without\n"
+                      "the blanks around it, as it was checked.\n");
     case TCommand::FactoryDefaults:
       return Page(kDefaultsUsage,
                   "Searches, finds TARGET and runs Factory Defaults on it after its\n"
@@ -151,7 +158,9 @@ std::string HelpText(std::optional<TCommand> command) {
                   "prints the new table (--format as for search). The adapter's ARP cache\n"
                   "is emptied again at the end, as the window does when it closes, and\n"
                   "also when the command is interrupted or runs out of time.\n"
-                  "An invalid MAC exits 2; an ARP cache that refuses the entry, or a\n"
+                  "An invalid MAC, or an IP that is no address a controller can own on\n"
+                  "the adapter's subnet, exits 2 before anything is touched; an ARP cache\n"
+                  "that refuses the entry, or a\n"
                   "controller that does not answer at IP afterwards, exits 1.\n\n" +
                       std::string(kAdapterText));
     case TCommand::Help:

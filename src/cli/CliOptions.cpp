@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "devices/AddressRules.h"
+
 namespace trelvix::cli {
 namespace {
 
@@ -36,13 +38,48 @@ struct TOptionRule {
   std::function<std::optional<std::string>(TCliOptions&, const std::string&)> Take;
 };
 
+// What an address option's value must be before any controller is looked
+// for: a whole address, and one that can serve in that place at all. What
+// depends on the subnet is judged by the editor's checks once the row is known.
+enum class TAddressUse { Host, Mask, Peer };
+
 std::optional<std::string> Address(std::optional<std::string>& into, const std::string& v,
-                                   const char* option) {
-  if (!IsDottedAddress(v)) {
-    return std::string(option) + " needs an IPv4 address like 192.168.1.20, not '" + v + "'";
+                                   const char* option, TAddressUse use) {
+  const std::optional<devices::TOctets> address = devices::ParseAddress(v);
+  if (!address) {
+    return std::string(option) +
+           " needs an IPv4 address of four numbers 0..255 like 192.168.1.20, not '" + v + "'";
   }
+  std::optional<std::string> error;
+  switch (use) {
+    case TAddressUse::Host:
+      // 0.0.0.0 is the editor's to refuse with its own message.
+      if (devices::AddressValue(*address) != 0) {
+        error = devices::HostAddressError(option, *address, std::nullopt, {});
+      }
+      break;
+    case TAddressUse::Mask:
+      if (!devices::IsContiguousMask(*address)) {
+        error = std::string(option) + " " + v + " is not a netmask: its ones must be contiguous";
+      }
+      break;
+    case TAddressUse::Peer:
+      error = devices::PeerAddressError(option, *address, std::nullopt);
+      break;
+  }
+  if (error) return error;
   into = v;
   return std::nullopt;
+}
+
+// A MAC address as the program writes it; the colon form is taken as well.
+std::string MacWithDashes(std::string text) {
+  if (text.size() != 17) return text;
+  for (std::size_t at = 2; at < 17; at += 3) {
+    if (text[at] != ':') return text;
+  }
+  for (std::size_t at = 2; at < 17; at += 3) text[at] = '-';
+  return text;
 }
 
 std::optional<std::string> Port(std::optional<int>& into, const std::string& v,
@@ -89,19 +126,23 @@ const std::map<std::string, TOptionRule>& Rules() {
         }}},
       {"--ip",
        {kSet, true,
-        [](TCliOptions& o, const std::string& v) { return Address(o.Edits.Ip, v, "--ip"); }}},
+        [](TCliOptions& o, const std::string& v) {
+          return Address(o.Edits.Ip, v, "--ip", TAddressUse::Host);
+        }}},
       {"--mask",
        {kSet, true,
-        [](TCliOptions& o, const std::string& v) { return Address(o.Edits.Mask, v, "--mask"); }}},
+        [](TCliOptions& o, const std::string& v) {
+          return Address(o.Edits.Mask, v, "--mask", TAddressUse::Mask);
+        }}},
       {"--gateway",
        {kSet, true,
         [](TCliOptions& o, const std::string& v) {
-          return Address(o.Edits.Gateway, v, "--gateway");
+          return Address(o.Edits.Gateway, v, "--gateway", TAddressUse::Peer);
         }}},
       {"--remote-host",
        {kSet, true,
         [](TCliOptions& o, const std::string& v) {
-          return Address(o.Edits.RemoteHost, v, "--remote-host");
+          return Address(o.Edits.RemoteHost, v, "--remote-host", TAddressUse::Peer);
         }}},
       {"--port",
        {kSet, true,
@@ -181,23 +222,7 @@ std::string CommandName(TCommand command) {
 }
 
 bool IsDottedAddress(const std::string& text) {
-  int parts = 0;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t dot = text.find('.', start);
-    std::string part =
-        text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    int value = 0;
-    const char* end = part.data() + part.size();
-    auto [ptr, ec] = std::from_chars(part.data(), end, value);
-    if (part.empty() || part.size() > 3 || ec != std::errc() || ptr != end || value > 255) {
-      return false;
-    }
-    ++parts;
-    if (dot == std::string::npos) break;
-    start = dot + 1;
-  }
-  return parts == 4;
+  return devices::ParseAddress(text).has_value();
 }
 
 std::variant<TCliOptions, TUsageError> ParseCliOptions(const std::vector<std::string>& args) {
@@ -255,17 +280,28 @@ std::variant<TCliOptions, TUsageError> ParseCliOptions(const std::vector<std::st
                        command};
   }
   if (command == TCommand::Set || command == TCommand::FactoryDefaults) {
-    options.Target = positionals[0];
+    options.Target = MacWithDashes(positionals[0]);
   }
   if (command == TCommand::Set && !options.Edits.Any()) {
     return TUsageError{"set needs at least one value to change", command};
   }
+  const TEditOptions& edits = options.Edits;
+  if (edits.Dhcp.value_or(false) && (edits.Ip || edits.Mask || edits.Gateway)) {
+    // They would not be written: the controller takes them from the DHCP server.
+    return TUsageError{"--ip, --mask and --gateway cannot be given with --dhcp on", command};
+  }
   if (command == TCommand::TempIp) {
-    options.Mac = positionals[0];
+    options.Mac = MacWithDashes(positionals[0]);
     options.Ip = positionals[1];
-    if (!IsDottedAddress(options.Ip)) {
-      return TUsageError{
-          "temp-ip needs an IPv4 address like 192.168.1.77, not '" + options.Ip + "'", command};
+    const std::optional<devices::TOctets> address = devices::ParseAddress(options.Ip);
+    if (!address) {
+      return TUsageError{"temp-ip needs an IPv4 address of four numbers 0..255 like "
+                         "192.168.1.77, not '" +
+                             options.Ip + "'",
+                         command};
+    }
+    if (auto error = devices::HostAddressError("temp-ip", *address, std::nullopt, {})) {
+      return TUsageError{*error, command};
     }
   }
   return options;

@@ -7,6 +7,7 @@
 #include "cli/DeviceListFormats.h"
 #include "cli/ExitCodes.h"
 #include "cli/OutsideEnd.h"
+#include "devices/AddressRules.h"
 #include "devices/DeviceListText.h"
 #include "devices/PlatformArpCache.h"
 #include "devices/TcpPortOneConnector.h"
@@ -52,6 +53,13 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
   }
   const program::TAdapterChoice& adapter = std::get<program::TAdapterChoice>(picked);
 
+  if (options.Command == TCommand::TempIp) {
+    // Judged on the adapter's subnet before the ARP cache is touched.
+    if (auto error = devices::TempAddressError(options.Ip, adapter.IpAdr, adapter.NetMask)) {
+      err.Line("trelvix-cli: " + *error);
+      return kExitUsage;
+    }
+  }
   TCommandRunner runner(adapter, err, in, options.Yes, end);
   runner.SetDeadline(started + std::chrono::seconds(options.TimeoutSeconds));
   if (!runner.Open()) return kExitRefused;

@@ -169,22 +169,24 @@ int TCommandRunner::Set(const std::string& target, const TEditOptions& edits) {
   Search();
   if (!SelectTarget(target)) return kExitUsage;
   FEditor.ShowSelectedDevice();
-  if (auto why = ApplyEditOptions(edits, FEditor, FPrompt)) {
+  if (auto why = ApplyEditOptions(edits, FEditor, FPrompt, FAdapter.IpAdr)) {
     FOut.Line("trelvix-cli: " + *why);
     return kExitUsage;
   }
   const int before = FPrompt.MessageCount();
   FState.BroadcastWriteWaitMs = BroadcastWriteWaitMs();
-  devices::BT_ApplyClick(FEditor, FTable, FState, FPrompt, [this] { FView.SetStatusText(""); });
+  devices::BT_ApplyClick(FEditor, FTable, FState, FPrompt, [this] { FView.SetStatusText(""); },
+                         FAdapter.IpAdr);
   // What the request carries: the editor's values as the sequence's first
   // step reads them. Taken now, for the editor follows the table, whose row
   // goes when the controller acknowledges.
   const std::string mac = FTable.AsString(devices::TField::MACAddress);
   const std::string address = FTable.AsString(devices::TField::IpAdr);
   const bool wmx = !devices::IsXPortDevice(FTable);
-  const devices::TNetworkSettings settings = devices::NetworkSettingsOf(FEditor);
+  const std::optional<devices::TNetworkSettings> settings = devices::NetworkSettingsOf(FEditor);
   return AwaitWrite(before, [mac, address, wmx, settings] {
-    return SentSettingsReport(mac, address, settings, wmx);
+    // Without whole settings Apply refused and nothing went out.
+    return settings ? SentSettingsReport(mac, address, *settings, wmx) : std::string();
   });
 }
 

@@ -12,10 +12,14 @@
 
 namespace trelvix::cli {
 
-// Nothing when every value was taken; otherwise why not, for the usage
-// error. A rule's own message has then been shown through the prompt.
+// Nothing when every value was taken and every field the write carries
+// passes the editor's checks; otherwise why not, for the usage error. A
+// rule's own message has then been shown through the prompt. A field the
+// controller reported in a form that cannot be written back names the
+// option that must give it. pcAddress: the adapter's own address.
 std::optional<std::string> ApplyEditOptions(const TEditOptions& edits,
                                             devices::TPlainEditor& editor,
-                                            program::TPrompt& prompt);
+                                            program::TPrompt& prompt,
+                                            const std::string& pcAddress);
 
 }  // namespace trelvix::cli

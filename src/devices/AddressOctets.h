@@ -1,10 +1,13 @@
-// How an IPv4 address field reads its text: part by part, an empty or
-// unreadable part as 0, so the value is what the field shows. The widget
-// and the plain editor share it, so both give the same octets for a row.
+// The one way every front end and field reads an IPv4 address: four decimal
+// numbers 0..255 joined by three points, and nothing else. A text that is not
+// that is no address at all; it is never completed or clamped into one, so
+// nothing the technician did not type (or the controller did not report) is
+// ever written.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +15,12 @@ namespace trelvix::devices {
 
 using TOctets = std::array<std::uint8_t, 4>;
 
-TOctets AddressOctetsOf(std::string_view text);
+// Each part one to three ASCII digits (leading zeros read as decimal);
+// no signs, blanks, empty parts, or more or fewer than four parts.
+std::optional<TOctets> ParseAddress(std::string_view text);
 std::string DottedAddress(const TOctets& octets);
+
+// The octets as one number, first octet most significant.
+std::uint32_t AddressValue(const TOctets& octets);
 
 }  // namespace trelvix::devices

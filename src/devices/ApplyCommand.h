@@ -6,14 +6,13 @@
 #include <functional>
 
 #include "devices/DeviceTable.h"
+#include "devices/EditorFieldChecks.h"
 #include "devices/EditorValues.h"
 #include "program/MainState.h"
 #include "program/Prompt.h"
 
 namespace trelvix::devices {
 
-inline constexpr const char* kApplyZeroAddress =
-    "Error! 0.0.0.0 is NOT a valid Ip-address or mask. Please change it!";
 inline constexpr const char* kApplyM1 =
     "Attention!\n\rIn case of protocol being TCP client the remote host has to be set to a valid "
     "IP-address! If you only have a remote host name, please set it in the webinterface/controller "
@@ -30,8 +29,18 @@ inline constexpr const char* kApplyM4 =
 inline constexpr const char* kApplyUnreachable =
     "Device is unreachable, please assign temp. IP-Address first!";
 
+// A name a controller leaves the factory with, which Apply offers to replace
+// before the name is judged: "wmx-" and the row's type, or "wmx-panel".
+bool IsFactoryHostName(const std::string& name, const TDeviceTable& table);
+
+// The final question: the controller as it is found now (address and MAC)
+// and the address it is to take.
+std::string ApplyConfirmText(const TEditorValues& editor, const TDeviceTable& table);
+
 // Runs the command on the current row; clearStatus empties the status line.
+// pcAddress is the adapter's own address, which no controller may be given.
 void BT_ApplyClick(TEditorValues& editor, const TDeviceTable& table, program::TMainState& state,
-                   program::TPrompt& prompt, const std::function<void()>& clearStatus);
+                   program::TPrompt& prompt, const std::function<void()>& clearStatus,
+                   const std::string& pcAddress);
 
 }  // namespace trelvix::devices

@@ -49,23 +49,31 @@ std::optional<std::string> ConflictRefusal(const TDeviceTable& table, TGuardedCo
          "first (Search > Assign temp. IP-Address).";
 }
 
+std::optional<std::string> TakenAddressQuestion(const TDeviceTable& table,
+                                                const std::string& address,
+                                                const std::string& ownMac,
+                                                const std::string& goOn) {
+  for (std::size_t i = 0; i < table.RecordCount(); ++i) {
+    const TDeviceRow& row = table.Row(i);
+    if (row.AsString(TField::IpAdr) != address || row.AsString(TField::MACAddress) == ownMac) {
+      continue;
+    }
+    return "The IP address " + address + " is already used by the controller " +
+           row.AsString(TField::MACAddress) + " (" + row.AsString(TField::Type) +
+           ").\n\rTwo devices with one IP address cannot both be reached.\n\rIf you want to " +
+           goOn + " all the same click \"OK\"";
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> AddressTakenQuestion(const TEditorValues& editor,
                                                 const TDeviceTable& table) {
   if (editor.DhcpChecked()) return std::nullopt;
-  const std::string wanted = editor.AddressText(TAddressField::IpAdr);
-  const std::string ownMac = table.AsString(TField::MACAddress);
+  const std::optional<TOctets> typed = editor.Address(TAddressField::IpAdr);
+  if (!typed) return std::nullopt;
+  const std::string wanted = DottedAddress(*typed);
   if (wanted == table.AsString(TField::IpAdr)) return std::nullopt;
-  for (std::size_t i = 0; i < table.RecordCount(); ++i) {
-    const TDeviceRow& row = table.Row(i);
-    if (row.AsString(TField::IpAdr) != wanted || row.AsString(TField::MACAddress) == ownMac) {
-      continue;
-    }
-    return "The IP address " + wanted + " is already used by the controller " +
-           row.AsString(TField::MACAddress) + " (" + row.AsString(TField::Type) +
-           ").\n\rTwo devices with one IP address cannot both be reached.\n\rIf you want to "
-           "apply it all the same click \"OK\"";
-  }
-  return std::nullopt;
+  return TakenAddressQuestion(table, wanted, table.AsString(TField::MACAddress), "apply it");
 }
 
 }  // namespace trelvix::devices

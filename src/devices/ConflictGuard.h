@@ -26,6 +26,14 @@ std::optional<std::string> ConflictRefusal(const TDeviceTable& table, TGuardedCo
 std::optional<std::string> MacConflictText(const TAddressConflicts& conflicts,
                                            const std::string& mac);
 
+// The confirmation to ask before address goes to the controller ownMac while
+// another listed controller answers from it; goOn says what OK does ("apply
+// it"). Nothing when no other controller has the address.
+std::optional<std::string> TakenAddressQuestion(const TDeviceTable& table,
+                                                const std::string& address,
+                                                const std::string& ownMac,
+                                                const std::string& goOn);
+
 // The confirmation to ask before the editor's static address is given to the
 // current row's controller while another listed controller answers from it;
 // nothing when DHCP is on, the address is the row's own, or no one else has it.

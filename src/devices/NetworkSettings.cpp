@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "devices/EditorValues.h"
+#include "devices/HostNameRule.h"
 
 namespace trelvix::devices {
 namespace {
@@ -17,16 +18,24 @@ std::optional<int> WholeNumber(const std::string& text) {
 
 }  // namespace
 
-TNetworkSettings NetworkSettingsOf(const TEditorValues& editor) {
+std::optional<TNetworkSettings> NetworkSettingsOf(const TEditorValues& editor) {
   TNetworkSettings s;
   s.Dhcp = editor.DhcpChecked();
-  s.IpAddress = editor.AddressOctets(TAddressField::IpAdr);
-  s.NetMask = editor.AddressOctets(TAddressField::NetMask);
-  s.Gateway = editor.AddressOctets(TAddressField::Gateway);
-  s.RemoteHost = editor.AddressOctets(TAddressField::RemoteHost);
+  const auto ip = editor.Address(TAddressField::IpAdr);
+  const auto mask = editor.Address(TAddressField::NetMask);
+  const auto gateway = editor.Address(TAddressField::Gateway);
+  const auto remoteHost = editor.Address(TAddressField::RemoteHost);
+  if (!remoteHost || (!s.Dhcp && (!ip || !mask || !gateway))) return std::nullopt;
+  // With DHCP on the three are not written; they stay 0.0.0.0 here.
+  if (!s.Dhcp) {
+    s.IpAddress = *ip;
+    s.NetMask = *mask;
+    s.Gateway = *gateway;
+  }
+  s.RemoteHost = *remoteHost;
   s.LocalPort = editor.LocalPort();
   s.RemotePort = WholeNumber(editor.RemotePortText());
-  s.HostName = editor.HostNameText();
+  s.HostName = TrimBlanks(editor.HostNameText());
   s.EthProtocolIndex = editor.EthProtocolIndex();
   s.EthProtocolShown = editor.EthProtocolVisible();
   return s;

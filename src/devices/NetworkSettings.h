@@ -12,6 +12,10 @@ namespace trelvix::devices {
 
 class TEditorValues;
 
+// Shown by an update whose editor no longer holds whole settings.
+inline constexpr const char* kEditorNotWritable =
+    "The editor holds a value that is not an address. Nothing was sent.";
+
 struct TNetworkSettings {
   bool Dhcp = false;
   TOctets IpAddress{};
@@ -30,7 +34,10 @@ struct TNetworkSettings {
   bool operator==(const TNetworkSettings&) const = default;
 };
 
-// The editor's values, read once.
-TNetworkSettings NetworkSettingsOf(const TEditorValues& editor);
+// The editor's values, read once, or nothing when a field the write carries
+// does not hold a whole address: a codec is never handed a value made up for
+// a field. Apply has refused such an editor before a sequence could start.
+// The host name is the one the checks judged, without blanks around it.
+std::optional<TNetworkSettings> NetworkSettingsOf(const TEditorValues& editor);
 
 }  // namespace trelvix::devices

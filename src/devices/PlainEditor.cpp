@@ -17,10 +17,10 @@ TPlainEditor::~TPlainEditor() {
 void TPlainEditor::ShowSelectedDevice() {
   const TSelectedDeviceValues v = SelectedDeviceValues(FTable);
   FDhcp = v.Dhcp;
-  FIpAdr = v.IpAdr;
-  FNetMask = v.NetMask;
-  FGateway = v.Gateway;
-  FRemoteHost = v.RemoteHost;
+  Load(TAddressField::IpAdr, v.IpAdr);
+  Load(TAddressField::NetMask, v.NetMask);
+  Load(TAddressField::Gateway, v.Gateway);
+  Load(TAddressField::RemoteHost, v.RemoteHost);
   // The widget's port field reports its change to the remote-port list.
   SetLocalPort(v.LocalPort);
   FHostName = v.HostName;
@@ -28,13 +28,19 @@ void TPlainEditor::ShowSelectedDevice() {
   if (v.Protocol != TProtocolShown::Keep) {
     FProtocolVisible = v.Protocol == TProtocolShown::Show;
     FProtocol = v.ProtocolIndex;
+    FProtocolReported = v.ProtocolReported;
   }
   if (v.XPort) FXPort = *v.XPort;
   if (v.RemotePort) FRemotePort = *v.RemotePort;
 }
 
+void TPlainEditor::Load(TAddressField field, const std::string& rowText) {
+  const TAddressShown shown = AddressShown(rowText);
+  Field(field) = {shown.Text, shown.Reported};
+}
+
 void TPlainEditor::SetAddressText(TAddressField field, const std::string& text) {
-  Field(field) = text;
+  Field(field).Text = text;
 }
 
 void TPlainEditor::SetLocalPort(int port) {
@@ -54,18 +60,18 @@ bool TPlainEditor::SelectRemotePort(const std::string& text) {
 }
 
 std::string TPlainEditor::AddressText(TAddressField field) const {
-  return DottedAddress(AddressOctets(field));
+  return Field(field).Text;
 }
 
-TOctets TPlainEditor::AddressOctets(TAddressField field) const {
-  return AddressOctetsOf(Field(field));
+std::string TPlainEditor::ReportedNonAddress(TAddressField field) const {
+  return Field(field).Reported;
 }
 
-std::string& TPlainEditor::Field(TAddressField field) {
-  return const_cast<std::string&>(std::as_const(*this).Field(field));
+TPlainEditor::TAddressEntry& TPlainEditor::Field(TAddressField field) {
+  return const_cast<TAddressEntry&>(std::as_const(*this).Field(field));
 }
 
-const std::string& TPlainEditor::Field(TAddressField field) const {
+const TPlainEditor::TAddressEntry& TPlainEditor::Field(TAddressField field) const {
   switch (field) {
     case TAddressField::IpAdr:
       return FIpAdr;

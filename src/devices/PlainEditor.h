@@ -27,6 +27,8 @@ class TPlainEditor : public TEditorValues, private TDeviceTableObserver {
   // Edits, each as the matching control's change handler takes it.
   void SetDhcp(bool on) { FDhcp = on; }
   void SetAddressText(TAddressField field, const std::string& text);
+  // What the protocol list shows when the row's protocol is none of its entries.
+  const std::string& ProtocolReported() const { return FProtocolReported; }
   void SetLocalPort(int port);
   // Picks an entry of the remote-port list; false when it holds no such text.
   bool SelectRemotePort(const std::string& text);
@@ -37,11 +39,12 @@ class TPlainEditor : public TEditorValues, private TDeviceTableObserver {
   bool XPortControls() const { return FXPort; }
   const TRemotePortChoice& RemotePortChoice() const { return FRemotePort; }
   std::int32_t RowLocalPort() const { return FRowLocalPort; }
+  const TDeviceTable& Table() const { return FTable; }
 
   // TEditorValues
   bool DhcpChecked() const override { return FDhcp; }
   std::string AddressText(TAddressField field) const override;
-  TOctets AddressOctets(TAddressField field) const override;
+  std::string ReportedNonAddress(TAddressField field) const override;
   int LocalPort() const override { return FLocalPort; }
   std::string RemotePortText() const override { return FRemotePort.Text(); }
   std::string HostNameText() const override { return FHostName; }
@@ -56,22 +59,28 @@ class TPlainEditor : public TEditorValues, private TDeviceTableObserver {
   void AfterDelete(std::size_t) override { ShowSelectedDevice(); }
   void AfterScroll() override { ShowSelectedDevice(); }
 
-  std::string& Field(TAddressField field);
-  const std::string& Field(TAddressField field) const;
+  struct TAddressEntry {
+    std::string Text;
+    std::string Reported;  // the row's value when it was no address
+  };
+  void Load(TAddressField field, const std::string& rowText);
+  TAddressEntry& Field(TAddressField field);
+  const TAddressEntry& Field(TAddressField field) const;
 
   TDeviceTable& FTable;
   // The editor's state at program start: no family shown, "UDP" hidden.
   bool FDhcp = false;
-  std::string FIpAdr;
-  std::string FNetMask;
-  std::string FGateway;
-  std::string FRemoteHost;
+  TAddressEntry FIpAdr;
+  TAddressEntry FNetMask;
+  TAddressEntry FGateway;
+  TAddressEntry FRemoteHost;
   int FLocalPort = 0;
   std::string FHostName;
   std::int32_t FRowLocalPort = 0;
   TRemotePortChoice FRemotePort;
   int FProtocol = 0;
   bool FProtocolVisible = false;
+  std::string FProtocolReported;
   bool FXPort = false;
 };
 

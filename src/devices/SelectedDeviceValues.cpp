@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "devices/AddressOctets.h"
+
 namespace trelvix::devices {
 
 TSelectedDeviceValues SelectedDeviceValues(const TDeviceTable& table) {
@@ -28,6 +30,12 @@ TSelectedDeviceValues SelectedDeviceValues(const TDeviceTable& table) {
   } else if (protocol >= 0 && protocol <= 2) {
     v.Protocol = TProtocolShown::Show;
     v.ProtocolIndex = protocol;
+  } else {
+    // A protocol the list does not have: none is chosen, so none is written
+    // unless the user picks one, and the controller keeps its own.
+    v.Protocol = TProtocolShown::Show;
+    v.ProtocolIndex = -1;
+    v.ProtocolReported = std::to_string(protocol);
   }
 
   v.XPort = IsXPortDevice(table);
@@ -40,6 +48,15 @@ TSelectedDeviceValues SelectedDeviceValues(const TDeviceTable& table) {
   }
   if (*v.XPort) v.RemotePort = RemotePortChoiceOf(v.LocalPort, v.RowLocalPort, v.RowRemotePort);
   return v;
+}
+
+TAddressShown AddressShown(const std::string& rowText) {
+  if (ParseAddress(rowText)) return {rowText, {}};
+  return {{}, rowText};
+}
+
+std::string ProtocolShownAs(const std::string& reported) {
+  return "(not a protocol: " + reported + ")";
 }
 
 }  // namespace trelvix::devices

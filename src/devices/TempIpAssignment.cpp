@@ -1,5 +1,6 @@
 #include "devices/TempIpAssignment.h"
 
+#include "devices/ConflictGuard.h"
 #include "net/IpText.h"
 
 namespace trelvix::devices {
@@ -20,19 +21,10 @@ std::optional<std::string> TempIpTakenQuestion(const TDeviceTable& listed,
                                                const arp::TMacBytes& mac,
                                                const std::string& addressText) {
   // As the table holds it, however it was typed.
-  const std::string address = net::InetNtoa(net::InetAddr(addressText));
+  const std::optional<TOctets> address = ParseAddress(addressText);
+  if (!address) return std::nullopt;
   const std::string own = arp::MacAddressText(mac);
-  for (std::size_t i = 0; i < listed.RecordCount(); ++i) {
-    const TDeviceRow& row = listed.Row(i);
-    if (row.AsString(TField::IpAdr) != address || row.AsString(TField::MACAddress) == own) {
-      continue;
-    }
-    return "The IP address " + address + " is already used by the controller " +
-           row.AsString(TField::MACAddress) + " (" + row.AsString(TField::Type) +
-           ").\n\rTwo devices with one IP address cannot both be reached.\n\rIf you want to "
-           "assign it to " + own + " all the same click \"OK\"";
-  }
-  return std::nullopt;
+  return TakenAddressQuestion(listed, DottedAddress(*address), own, "assign it to " + own);
 }
 
 TTempIpOutcome AssignTempIp(const std::string& macText, const std::string& addressText,

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "devices/AddressRules.h"
 #include "gui/IpAddressEdit.h"
 
 namespace trelvix::gui {
@@ -111,6 +112,13 @@ void TFindMacDlg::FormShow() {
 }
 
 void TFindMacDlg::Button2Click() {
+  // A part not typed is never read as 0: nothing is touched for such an address.
+  if (auto error = devices::TempAddressError(ED_IpAdr->AddressText(), FAdapter.IpAdr,
+                                             FAdapter.NetMask)) {
+    FPrompt.Message(*error);
+    ED_IpAdr->setFocus();
+    return;
+  }
   devices::TTempIpOutcome outcome;
   {
     TBusyCursor busy;

@@ -2,17 +2,16 @@
 
 #include <QRegularExpressionValidator>
 
-#include "devices/AddressOctets.h"
+#include "devices/AddressRules.h"
+#include "devices/SelectedDeviceValues.h"
 #include "gui/FieldLeave.h"
 
 namespace trelvix::gui {
 
 namespace {
 
-// Up to four parts of at most three digits, none above 255. A part may be empty
-// or carry leading zeros while it is being typed; it reads as its number. A
-// keystroke that would make a part exceed 255 is refused, so the field never
-// shows a value other than the one that is written.
+// Up to four parts of at most three digits, none above 255, so that a part can
+// be typed; whether the whole is an address is judged when it is used.
 constexpr const char* kOctet = R"((?:25[0-5]|2[0-4]\d|[01]?\d{0,2}))";
 
 QRegularExpression AddressPattern() {
@@ -27,16 +26,25 @@ TIpAddressEdit::TIpAddressEdit(QWidget* parent) : QLineEdit(parent) {
   setMaxLength(15);
 }
 
-std::array<std::uint8_t, 4> TIpAddressEdit::Octets() const {
-  return devices::AddressOctetsOf(text().toStdString());
+std::optional<devices::TOctets> TIpAddressEdit::Address() const {
+  return devices::ParseAddress(AddressText());
 }
 
 std::string TIpAddressEdit::AddressText() const {
-  return devices::DottedAddress(Octets());
+  return text().toStdString();
 }
 
 void TIpAddressEdit::SetAddressText(const std::string& text) {
   setText(QString::fromStdString(text));
+}
+
+void TIpAddressEdit::LoadRowValue(const std::string& rowText) {
+  const devices::TAddressShown shown = devices::AddressShown(rowText);
+  FReported = shown.Reported;
+  setPlaceholderText(FReported.empty()
+                         ? QString()
+                         : QString::fromStdString(devices::NotAnAddressShown(FReported)));
+  setText(QString::fromStdString(shown.Text));
 }
 
 void TIpAddressEdit::focusOutEvent(QFocusEvent* event) {

@@ -1,15 +1,17 @@
-// An IPv4 address field of four octets. Its text is the value: each part is
-// read on its own, an empty or unreadable part as 0, so what the field shows
-// is what counts, also for an octet that is still being typed. A part above
-// 255 cannot be typed, so nothing shown is ever read as another number.
+// An IPv4 address field of four octets. Its text is the value: only a whole
+// address (four numbers 0..255) counts as one; anything less is reported as
+// no address, never completed into one. A part above 255 cannot be typed.
+// A row value that is no address is not put into the field: the field stays
+// empty and shows "(not an address: ...)" until an address is typed.
 #pragma once
 
 #include <QLineEdit>
 
-#include <array>
-#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "devices/AddressOctets.h"
 
 namespace trelvix::gui {
 
@@ -17,15 +19,24 @@ class TIpAddressEdit : public QLineEdit {
  public:
   explicit TIpAddressEdit(QWidget* parent = nullptr);
 
-  std::array<std::uint8_t, 4> Octets() const;
-  // The four octets as dotted decimal; an empty field reads 0.0.0.0.
+  // The address in the field; nothing unless its text is a whole one.
+  std::optional<devices::TOctets> Address() const;
+  // The text as it stands.
   std::string AddressText() const;
+  // Puts a text into the field as typing would.
   void SetAddressText(const std::string& text);
+  // Loads the field from a row's value, which may be no address.
+  void LoadRowValue(const std::string& rowText);
+  // The row's value the field was loaded without; empty when it was an address.
+  const std::string& ReportedNonAddress() const { return FReported; }
 
   std::function<void()> OnExit;  // the focus went on to another control (LeavesField)
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  std::string FReported;
 };
 
 }  // namespace trelvix::gui

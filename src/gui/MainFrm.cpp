@@ -179,7 +179,8 @@ void TMainFrm::FactoryDefaults1Click() {
 }
 
 void TMainFrm::BT_ApplyClick() {
-  devices::BT_ApplyClick(*Editor, MD_XPort, State, *FSeams.Prompt, [this] { StatusBar1->clear(); });
+  devices::BT_ApplyClick(*Editor, MD_XPort, State, *FSeams.Prompt, [this] { StatusBar1->clear(); },
+                         FAdapterDlg->IpAdr());
 }
 
 void TMainFrm::UDPServer1DataReceived() {

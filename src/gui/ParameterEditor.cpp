@@ -183,8 +183,8 @@ std::string TParameterEditor::AddressText(devices::TAddressField field) const {
   return Field(field)->AddressText();
 }
 
-std::array<std::uint8_t, 4> TParameterEditor::AddressOctets(devices::TAddressField field) const {
-  return Field(field)->Octets();
+std::string TParameterEditor::ReportedNonAddress(devices::TAddressField field) const {
+  return Field(field)->ReportedNonAddress();
 }
 
 int TParameterEditor::LocalPort() const {

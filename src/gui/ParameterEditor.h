@@ -43,7 +43,7 @@ class TParameterEditor : public QWidget,
   // TEditorValues
   bool DhcpChecked() const override;
   std::string AddressText(devices::TAddressField field) const override;
-  std::array<std::uint8_t, 4> AddressOctets(devices::TAddressField field) const override;
+  std::string ReportedNonAddress(devices::TAddressField field) const override;
   int LocalPort() const override;
   std::string RemotePortText() const override;
   std::string HostNameText() const override;

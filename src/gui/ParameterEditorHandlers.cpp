@@ -54,7 +54,9 @@ void TParameterEditor::ShowSelectedDevice() {
   const devices::TSelectedDeviceValues v = devices::SelectedDeviceValues(FTable);
   if (FTable.RecordCount() == 0) {
     CB_Dhcp->setChecked(false);
-    for (TIpAddressEdit* field : {ED_IpAdr, ED_NetMask, ED_Gateway, ED_RemoteHost}) field->clear();
+    for (TIpAddressEdit* field : {ED_IpAdr, ED_NetMask, ED_Gateway, ED_RemoteHost}) {
+      field->LoadRowValue({});
+    }
     ED_HostName->clear();
     SE_Localport->setValue(v.LocalPort);
     SetRemotePortEntries(*v.RemotePort);
@@ -64,11 +66,11 @@ void TParameterEditor::ShowSelectedDevice() {
   }
   CB_Dhcp->setChecked(v.Dhcp);
   CB_DhcpClick();  // the address fields follow the box even when it did not change
-  ED_IpAdr->SetAddressText(v.IpAdr);
-  ED_NetMask->SetAddressText(v.NetMask);
-  ED_Gateway->SetAddressText(v.Gateway);
+  ED_IpAdr->LoadRowValue(v.IpAdr);
+  ED_NetMask->LoadRowValue(v.NetMask);
+  ED_Gateway->LoadRowValue(v.Gateway);
   SE_Localport->setValue(v.LocalPort);
-  ED_RemoteHost->SetAddressText(v.RemoteHost);
+  ED_RemoteHost->LoadRowValue(v.RemoteHost);
   ED_HostName->setText(QString::fromStdString(v.HostName));
   FRowLocalPort = v.RowLocalPort;
 
@@ -76,6 +78,10 @@ void TParameterEditor::ShowSelectedDevice() {
     LB_ethProtocol->setVisible(v.Protocol == devices::TProtocolShown::Show);
     CB_ethProtocol->setVisible(v.Protocol == devices::TProtocolShown::Show);
     CB_ethProtocol->setCurrentIndex(v.ProtocolIndex);
+    CB_ethProtocol->setPlaceholderText(
+        v.ProtocolReported.empty() ? QString()
+                                   : QString::fromStdString(
+                                         devices::ProtocolShownAs(v.ProtocolReported)));
   }
 
   if (*v.XPort) {

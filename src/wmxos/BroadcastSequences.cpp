@@ -29,11 +29,12 @@ int TBroadcastSequences::SendResetCfg() {
                FAdapter.Network);
 }
 
-int TBroadcastSequences::SendWriteCfg() {
+std::optional<int> TBroadcastSequences::SendWriteCfg() {
+  const std::optional<devices::TNetworkSettings> settings = devices::NetworkSettingsOf(FEditor);
+  if (!settings) return std::nullopt;  // Apply refused such an editor; nothing is made up for a field
   return FSender.Send(BuildFrame(FAdapter.MACAddress, FTable.AsString(devices::TField::MACAddress),
-                          WriteCfgJson(FState.WMXOSSessionID, devices::NetworkSettingsOf(FEditor)),
-                          kWriteRequestBuffer),
-               FAdapter.Network);
+                                 WriteCfgJson(FState.WMXOSSessionID, *settings), kWriteRequestBuffer),
+                      FAdapter.Network);
 }
 
 void TBroadcastSequences::AimAtCurrentRow() {
@@ -91,9 +92,18 @@ void TBroadcastSequences::EndUnsent(int& zustand, const std::string& what, int c
 void TBroadcastSequences::BCUpdateStep() {
   if (FState.BCUpdateZustand == 1) {
     AimAtCurrentRow();
-    // A request that cannot be built leaves the state at 1.
-    if (const int code = SendWriteCfg(); code != 0) {
-      EndUnsent(FState.BCUpdateZustand, "The new settings", code);
+    // A request that throws while it is built leaves the state at 1; an editor
+    // without whole settings ends the update with nothing sent.
+    const std::optional<int> sent = SendWriteCfg();
+    if (!sent) {
+      FState.BCUpdateZustand = 0;
+      FState.EndWrite(program::TWriteOutcome::Refused);
+      FView.SetSearchEnabled(true);
+      FPrompt.Message(devices::kEditorNotWritable);
+      return;
+    }
+    if (*sent != 0) {
+      EndUnsent(FState.BCUpdateZustand, "The new settings", *sent);
       return;
     }
     FState.BCUpdateZustand = 2;

@@ -61,7 +61,9 @@ class TBroadcastSequences {
   // 0 when the request left, otherwise the sender's error code.
   int SendReadCfg();
   int SendResetCfg();
-  int SendWriteCfg();
+  // Nothing, and nothing sent, when the editor holds no whole settings;
+  // otherwise 0 when the request left, or the sender's error code.
+  std::optional<int> SendWriteCfg();
 
  private:
   void AddRowFromJson(const TJson& value, bool isError, const std::string& controllerMac,

@@ -21,7 +21,15 @@ void TXPortUpdate::XPortUpdateStep() {
         FPrompt.Message("Invalid Setup Record for " + address);
         break;
       }
-      const devices::TNetworkSettings settings = devices::NetworkSettingsOf(FEditor);
+      const std::optional<devices::TNetworkSettings> checked = devices::NetworkSettingsOf(FEditor);
+      if (!checked) {
+        // Apply refused such an editor; nothing is made up for a field.
+        s.UpdateZustand = 0;
+        s.EndWrite(program::TWriteOutcome::Refused);
+        FPrompt.Message(devices::kEditorNotWritable);
+        break;
+      }
+      const devices::TNetworkSettings& settings = *checked;
       auto written = EncodeSetupRecord(record, settings);
       s.UpDateIpAddress =
           settings.Dhcp ? std::string() : devices::DottedAddress(settings.IpAddress);

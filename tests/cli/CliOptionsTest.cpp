@@ -118,6 +118,27 @@ TEST(CliOptions, RefusesWhatNoCommandTakes) {
       {{"search", "--timeout", "1.5"}, "--timeout needs a number of seconds"},
       {{"search", "--timeout", "86401"}, "--timeout needs a number of seconds"},
       {{"search", "--timeout"}, "--timeout needs a value"},
+      // Only four decimal numbers 0..255 are an address; nothing is read into one.
+      {{"set", "10.0.0.20", "--ip", "192.168.77.-1"}, "--ip needs an IPv4 address"},
+      {{"set", "10.0.0.20", "--ip", "192.168"}, "--ip needs an IPv4 address"},
+      {{"set", "10.0.0.20", "--ip", " 10.0.0.1"}, "--ip needs an IPv4 address"},
+      {{"set", "10.0.0.20", "--mask", "255.255.255.-0"}, "--mask needs an IPv4 address"},
+      {{"temp-ip", "00-20-4A-AA-BB-09", "192.168.77.-50"}, "temp-ip needs an IPv4 address"},
+      // Addresses no controller can take, and masks with gaps.
+      {{"set", "10.0.0.20", "--ip", "255.255.255.255"},
+       "--ip 255.255.255.255 is the broadcast address"},
+      {{"set", "10.0.0.20", "--ip", "127.0.0.1"}, "--ip 127.0.0.1 is a loopback address"},
+      {{"set", "10.0.0.20", "--ip", "224.0.0.1"}, "--ip 224.0.0.1 is a multicast address"},
+      {{"set", "10.0.0.20", "--ip", "0.0.0.1"}, "--ip 0.0.0.1 is not a device address"},
+      {{"set", "10.0.0.20", "--mask", "255.0.255.0"}, "--mask 255.0.255.0 is not a netmask"},
+      {{"set", "10.0.0.20", "--gateway", "224.0.0.9"}, "--gateway 224.0.0.9 is a multicast"},
+      {{"set", "10.0.0.20", "--remote-host", "127.0.0.1"}, "--remote-host 127.0.0.1 is a loop"},
+      {{"temp-ip", "00-20-4A-AA-BB-09", "127.0.0.5"}, "temp-ip 127.0.0.5 is a loopback"},
+      // With DHCP on they would not be written: refused instead of dropped.
+      {{"set", "10.0.0.20", "--dhcp", "on", "--ip", "10.0.0.30"},
+       "--ip, --mask and --gateway cannot be given with --dhcp on"},
+      {{"set", "10.0.0.20", "--mask", "255.255.255.0", "--dhcp", "on"},
+       "--ip, --mask and --gateway cannot be given with --dhcp on"},
   };
   for (const auto& c : cases) {
     auto result = ParseCliOptions(c.Args);
@@ -127,12 +148,23 @@ TEST(CliOptions, RefusesWhatNoCommandTakes) {
   }
 }
 
+TEST(CliOptions, AMacInColonFormIsTakenAsAMac) {
+  EXPECT_EQ(Parsed({"set", "00:20:4a:00:00:20", "--port", "10002"}).Target, "00-20-4a-00-00-20");
+  EXPECT_EQ(Parsed({"factory-defaults", "00:20:4A:00:00:20"}).Target, "00-20-4A-00-00-20");
+  EXPECT_EQ(Parsed({"temp-ip", "00:20:4A:AA:BB:09", "10.0.0.50"}).Mac, "00-20-4A-AA-BB-09");
+  EXPECT_EQ(Parsed({"set", "10.0.0.20", "--port", "10002"}).Target, "10.0.0.20");
+  EXPECT_EQ(Parsed({"set", "00:20-4A:00:00:20", "--port", "10002"}).Target, "00:20-4A:00:00:20")
+      << "mixed separators are no MAC";
+  EXPECT_EQ(Parsed({"set", "10.0.0.20", "--dhcp", "off", "--ip", "10.0.0.30"}).Edits.Ip,
+            "10.0.0.30");
+}
+
 TEST(CliOptions, DottedAddresses) {
   for (const char* good : {"0.0.0.0", "10.0.0.1", "255.255.255.255", "192.168.001.020"}) {
     EXPECT_TRUE(IsDottedAddress(good)) << good;
   }
   for (const char* bad : {"", "10.0.0", "10.0.0.1.2", "10.0.0.256", "10..0.1", "10.0.0.1 ",
-                          "+1.0.0.1", "1234.0.0.1", "a.b.c.d"}) {
+                          "+1.0.0.1", "1234.0.0.1", "a.b.c.d", "10.0.0.-1", "-1.2.3.4.5"}) {
     EXPECT_FALSE(IsDottedAddress(bad)) << bad;
   }
 }

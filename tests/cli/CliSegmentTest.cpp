@@ -18,6 +18,7 @@
 #include "devices/ApplyCommand.h"
 #include "devices/DeviceTable.h"
 #include "support/CliProcess.h"
+#include "support/CommandOutput.h"
 #include "support/NetnsSegment.h"
 #include "support/ProgramCore.h"
 #include "support/SetupRecordFixture.h"
@@ -46,7 +47,8 @@ constexpr const char* kWmx40 =
     R"("MASK":"255.255.255.0","GATEWAY":"{prefix}.1","HOST":"0.0.0.0","HOSTNAME":"press-40",)"
     R"("DHCP":0,"ETHPROT":0}})";
 constexpr const char* kWmxLocked =
-    R"({"family":"wmxos","ip":"{prefix}.44","mac":"00-50-C2-00-00-44","config":{"ID":"WMX-200"},)"
+    R"({"family":"wmxos","ip":"{prefix}.44","mac":"00-50-C2-00-00-44",)"
+    R"("config":{"ID":"WMX-200","HOSTNAME":"press-44"},)"
     R"("error":{"message":"Locked","data":"unlock at the panel"}})";
 
 std::vector<TControllerHost> Controllers(const std::vector<std::string>& controllers) {
@@ -68,10 +70,10 @@ void LoadRow(TProgramOnSegment& program) {
   auto& e = program.Editor;
   const auto& t = program.Table;
   e.Dhcp = t.AsBoolean(TField::DHCP);
-  e.Addresses[TAddressField::IpAdr] = devices::AddressOctetsOf(t.AsString(TField::StoredIP));
-  e.Addresses[TAddressField::NetMask] = devices::AddressOctetsOf(t.AsString(TField::Netmask));
-  e.Addresses[TAddressField::Gateway] = devices::AddressOctetsOf(t.AsString(TField::Gateway));
-  e.Addresses[TAddressField::RemoteHost] = devices::AddressOctetsOf(t.AsString(TField::RemoteHost));
+  e.Addresses[TAddressField::IpAdr] = *devices::ParseAddress(t.AsString(TField::StoredIP));
+  e.Addresses[TAddressField::NetMask] = *devices::ParseAddress(t.AsString(TField::Netmask));
+  e.Addresses[TAddressField::Gateway] = *devices::ParseAddress(t.AsString(TField::Gateway));
+  e.Addresses[TAddressField::RemoteHost] = *devices::ParseAddress(t.AsString(TField::RemoteHost));
   e.Port = t.AsInteger(TField::LocalPort);
   e.HostName = t.AsString(TField::Hostname);
   e.ProtocolVisible = t.AsInteger(TField::EthProtocol) >= 0;
@@ -81,7 +83,8 @@ void LoadRow(TProgramOnSegment& program) {
 // Apply as the window's button runs it, every confirmation answered OK.
 void ApplyAsTheWindow(TProgramOnSegment& program) {
   program.Prompt.Answers.assign(4, true);
-  devices::BT_ApplyClick(program.Editor, program.Table, program.State, program.Prompt, [] {});
+  devices::BT_ApplyClick(program.Editor, program.Table, program.State, program.Prompt, [] {},
+                         program.Adapter.IpAdr);
   program.RunUntilIdle();
 }
 
@@ -142,7 +145,7 @@ TEST(CliSet, ChangesAnXPortAddressWithTheBytesTheWindowSends) {
   program.Search(0);
   ASSERT_TRUE(program.Table.Locate(p + "21"));
   LoadRow(program);
-  program.Editor.Addresses[TAddressField::IpAdr] = devices::AddressOctetsOf(p + "31");
+  program.Editor.Addresses[TAddressField::IpAdr] = *devices::ParseAddress(p + "31");
   program.Editor.Port = 10002;
   program.Editor.RemotePort = "0";
   ApplyAsTheWindow(program);
@@ -477,6 +480,151 @@ TEST(CliSet, AHostNameWithTabsAroundItIsRefusedBeforeAnythingIsSent) {
       << run.Err;
   EXPECT_NE(run.Err.find("--hostname is not taken"), std::string::npos) << run.Err;
   EXPECT_TRUE(Requests(*segment, "writecfg").empty());
+}
+
+// A WMX-OS controller at a host number whose reported configuration has one
+// member replaced (the value as JSON text).
+std::string WmxReporting(int host, const std::string& member, const std::string& value) {
+  const std::string h = std::to_string(host);
+  nlohmann::json config = nlohmann::json::parse(
+      R"({"ID":"WMX-200","VERS":"2.1.4","PORT":10001,"IPADDR":"{prefix}.)" + h +
+      R"(","MASK":"255.255.255.0","GATEWAY":"{prefix}.1","HOST":"0.0.0.0","HOSTNAME":"press-)" +
+      h + R"(","DHCP":0,"ETHPROT":0})");
+  config[member] = nlohmann::json::parse(value);
+  return R"({"family":"wmxos","ip":"{prefix}.)" + h + R"(","mac":"00-50-C2-00-00-)" + h +
+         R"(","config":)" + config.dump() + "}";
+}
+
+// Asked only for a port, the program writes back no value it cannot read as
+// the controller reported it: the command refuses and names the option that
+// must give it. A protocol it does not know is left out of the write, so the
+// controller keeps its own.
+TEST(CliSet, AReportedValueThatIsNoAddressIsNeverWrittenBackFromAGuess) {
+  const struct {
+    int Host;
+    std::string Member;
+    std::string Value;
+    std::string Option;
+  } cases[] = {
+      {41, "IPADDR", R"("192.168.77.300")", "--ip"},
+      {42, "IPADDR", R"("-1.2.3.4.5")", "--ip"},
+      {43, "HOST", R"("999.999.999.999")", "--remote-host"},
+      {44, "GATEWAY", R"("fe80::1")", "--gateway"},
+      {45, "MASK", "255", "--mask"},
+  };
+  std::vector<std::string> controllers;
+  for (const auto& c : cases) controllers.push_back(WmxReporting(c.Host, c.Member, c.Value));
+  controllers.push_back(WmxReporting(46, "ETHPROT", "7"));
+  auto hosts = Controllers(controllers);
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Member + " " + c.Value);
+    const std::string mac = "00-50-C2-00-00-" + std::to_string(c.Host);
+    const TCliRun run = Cli(*segment, {"set", mac, "--port", "5001", "--yes"});
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_NE(run.Err.find(c.Option + " is needed"), std::string::npos) << run.Err;
+    const std::string shown = nlohmann::json::parse(c.Value).is_string()
+                                  ? nlohmann::json::parse(c.Value).get<std::string>()
+                                  : c.Value;
+    EXPECT_NE(run.Err.find("the controller reported \"" + shown + "\""), std::string::npos)
+        << run.Err;
+  }
+  EXPECT_TRUE(Requests(*segment, "writecfg").empty()) << "nothing was written";
+
+  // Given the value, the write goes out with it.
+  const TCliRun given = Cli(*segment, {"set", "00-50-C2-00-00-45", "--port", "5001", "--mask",
+                                       "255.255.255.0", "--yes"});
+  EXPECT_EQ(given.ExitCode, 0) << given.Err;
+  const TCliRun unknown = Cli(*segment, {"set", "00-50-C2-00-00-46", "--port", "5001", "--yes"});
+  EXPECT_EQ(unknown.ExitCode, 0) << unknown.Err;
+  const auto writes = Requests(*segment, "writecfg");
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0]["params"]["MASK"], "255.255.255.0");
+  EXPECT_EQ(writes[1]["params"]["PORT"], 5001);
+  EXPECT_EQ(writes[1]["params"]["IPADDR"], p + "46");
+  EXPECT_FALSE(writes[1]["params"].contains("ETHPROT")) << writes[1].dump();
+}
+
+// Addresses no controller can own, masks with gaps, negative parts and
+// options that would be dropped are usage errors before anything is sent.
+TEST(CliSet, ImpossibleValuesAreUsageErrorsAndNothingIsSent) {
+  auto hosts = Controllers({kXPort20, kWmx40});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+  const struct {
+    std::string Target;
+    std::vector<std::string> Values;
+    std::string Says;
+  } cases[] = {
+      {p + "20", {"--ip", "255.255.255.255"}, "is the broadcast address"},
+      {p + "20", {"--ip", "127.0.0.1"}, "is a loopback address"},
+      {p + "20", {"--ip", "224.0.0.1"}, "is a multicast address"},
+      {p + "20", {"--ip", "0.0.0.1"}, "is not a device address"},
+      {p + "20", {"--ip", p + "0"}, "is the network address of its subnet"},
+      {p + "40", {"--ip", p + "255"}, "is the broadcast address of its subnet"},
+      {p + "20", {"--ip", segment->PcAddress()}, "is this PC's own address"},
+      {p + "20", {"--ip", p + "-1"}, "--ip needs an IPv4 address"},
+      {p + "40", {"--mask", "255.255.255.-0"}, "--mask needs an IPv4 address"},
+      {p + "40", {"--mask", "255.0.255.0"}, "is not a netmask"},
+      {p + "40", {"--dhcp", "on", "--ip", p + "30"}, "cannot be given with --dhcp on"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Says);
+    std::vector<std::string> args{"set", c.Target, "--yes"};
+    args.insert(args.end(), c.Values.begin(), c.Values.end());
+    const TCliRun run = Cli(*segment, args);
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+  }
+  EXPECT_TRUE(RecordZeroWrites(*segment).empty());
+  EXPECT_TRUE(Requests(*segment, "writecfg").empty());
+}
+
+// A MAC in colon form names its controller; a host name is written as it was
+// checked, without the blanks around it.
+TEST(CliSet, AColonMacIsAMacAndAHostNameIsWrittenAsChecked) {
+  auto hosts = Controllers({kXPort20, kWmx40});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const TCliRun xport = Cli(*segment, {"set", "00:20:4a:00:00:20", "--port", "10002", "--yes"});
+  EXPECT_EQ(xport.ExitCode, 0) << xport.Err;
+  const auto records = RecordZeroWrites(*segment);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].substr(4 + 20, 2), std::string("\x12\x27", 2)) << "port 10002";
+
+  const TCliRun wmx =
+      Cli(*segment, {"set", "00:50:C2:00:00:40", "--hostname", " abc ", "--yes"});
+  EXPECT_EQ(wmx.ExitCode, 0) << wmx.Err;
+  const auto writes = Requests(*segment, "writecfg");
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0]["params"]["HOSTNAME"], "abc");
+}
+
+// An address that is no address is a usage error, not a refusal of the ARP cache.
+TEST(CliTempIp, AnAddressThatCannotBeAssignedIsAUsageError) {
+  auto hosts = Controllers({kXPort20});
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+  const struct {
+    std::string Ip;
+    std::string Says;
+  } cases[] = {
+      {p + "-50", "temp-ip needs an IPv4 address"},
+      {p, "temp-ip needs an IPv4 address"},
+      {p + "255", "Temp. IP-Address: " + p + "255 is the broadcast address of its subnet"},
+      {segment->PcAddress(), "is this PC's own address"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Ip);
+    const TCliRun run = Cli(*segment, {"temp-ip", "00-20-4A-AA-BB-09", c.Ip});
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("ARP"), std::string::npos) << run.Err;
+  }
+  const std::string neighbours = testing::CommandOutput("ip -n " + segment->PcNamespace() +
+                                                        " -4 neigh show dev eth0");
+  EXPECT_EQ(neighbours.find("PERMANENT"), std::string::npos) << neighbours;
 }
 
 TEST(CliDeadline, ACommandThatRunsOutOfTimeExitsOneAndSaysSo) {

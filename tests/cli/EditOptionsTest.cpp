@@ -14,6 +14,8 @@ namespace {
 using devices::TAddressField;
 using devices::TField;
 
+const std::string kPc = "10.0.0.2";
+
 class EditOptions : public ::testing::Test {
  protected:
   devices::TDeviceTable table;
@@ -26,6 +28,7 @@ class EditOptions : public ::testing::Test {
         .LocalPort(localPort)
         .RemotePort(remotePort)
         .EthProtocol(protocol)
+        .State("Ok")
         .AloneIn(table);
   }
 };
@@ -35,7 +38,7 @@ TEST_F(EditOptions, GivenValuesOverTheRowsAndTheRestKept) {
   TEditOptions edits;
   edits.Ip = "10.0.0.30";
   edits.Port = 10002;
-  ASSERT_EQ(ApplyEditOptions(edits, editor, prompt), std::nullopt);
+  ASSERT_EQ(ApplyEditOptions(edits, editor, prompt, kPc), std::nullopt);
   EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "10.0.0.30");
   EXPECT_EQ(editor.AddressText(TAddressField::NetMask), "255.255.255.0");
   EXPECT_EQ(editor.AddressText(TAddressField::Gateway), "10.0.0.1");
@@ -47,7 +50,7 @@ TEST_F(EditOptions, GivenValuesOverTheRowsAndTheRestKept) {
   TEditOptions zero;
   zero.RemotePort = 0;
   zero.Dhcp = true;
-  ASSERT_EQ(ApplyEditOptions(zero, editor, prompt), std::nullopt);
+  ASSERT_EQ(ApplyEditOptions(zero, editor, prompt, kPc), std::nullopt);
   EXPECT_EQ(editor.RemotePortText(), "0");
   EXPECT_TRUE(editor.DhcpChecked());
 }
@@ -57,26 +60,92 @@ TEST_F(EditOptions, WmxHostNameAndProtocol) {
   TEditOptions edits;
   edits.Hostname = "node-1";
   edits.Protocol = 1;
-  ASSERT_EQ(ApplyEditOptions(edits, editor, prompt), std::nullopt);
+  ASSERT_EQ(ApplyEditOptions(edits, editor, prompt, kPc), std::nullopt);
   EXPECT_EQ(editor.HostNameText(), "node-1");
   EXPECT_EQ(editor.EthProtocolIndex(), 1);
   EXPECT_TRUE(editor.EthProtocolVisible());
 }
 
-TEST_F(EditOptions, ZeroAddressesOnlyInformAsLeavingTheFieldDoes) {
+// Leaving the field informs; the editor's checks then end the command
+// before anything is sent.
+TEST_F(EditOptions, ZeroAddressesInformAndAreThenRefused) {
   Load("X5", 10001, 10001, -1);
   TEditOptions edits;
   edits.Ip = "0.0.0.0";
   edits.Mask = "0.0.0.0";
-  EXPECT_EQ(ApplyEditOptions(edits, editor, prompt), std::nullopt);
-  EXPECT_EQ(prompt.Shown,
-            (std::vector<std::string>{devices::kIpAddressZero, devices::kNetMaskZero}));
-  EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "0.0.0.0") << "the value stays";
+  EXPECT_EQ(ApplyEditOptions(edits, editor, prompt, kPc), "--ip is not taken");
+  EXPECT_EQ(prompt.Shown, (std::vector<std::string>{devices::kIpAddressZero, devices::kNetMaskZero,
+                                                    devices::kApplyZeroAddress}));
 
   prompt.Shown.clear();
   edits.Dhcp = true;
-  EXPECT_EQ(ApplyEditOptions(edits, editor, prompt), std::nullopt);
+  EXPECT_EQ(ApplyEditOptions(edits, editor, prompt, kPc), std::nullopt);
   EXPECT_TRUE(prompt.Shown.empty()) << "no check with DHCP on";
+}
+
+// A value the controller reported that is no address is never written back
+// from a guess: the option that must give it is named. Asked only for a port.
+TEST_F(EditOptions, AReportedValueThatIsNoAddressNeedsItsOption) {
+  const struct {
+    TField field;
+    const char* value;
+    const char* why;
+  } cases[] = {
+      {TField::StoredIP, "192.168.77.300", "--ip is needed"},
+      {TField::StoredIP, "-1.2.3.4.5", "--ip is needed"},
+      {TField::Netmask, "255", "--mask is needed"},
+      {TField::Gateway, "fe80::1", "--gateway is needed"},
+      {TField::RemoteHost, "999.999.999.999", "--remote-host is needed"},
+      {TField::RemoteHost, "", "--remote-host is needed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    testing::EditorRow().Type("WMX-200").EthProtocol(0).AloneIn(table);
+    table.SetString(c.field, c.value);
+    table.Post();
+    prompt.Shown.clear();
+    TEditOptions edits;
+    edits.Port = 5001;
+    const auto why = ApplyEditOptions(edits, editor, prompt, kPc);
+    ASSERT_TRUE(why.has_value());
+    EXPECT_EQ(why->substr(0, std::string(c.why).size()), c.why) << *why;
+    ASSERT_EQ(prompt.Shown.size(), 1u);
+    if (*c.value) {
+      EXPECT_NE(prompt.Shown[0].find(c.value), std::string::npos) << prompt.Shown[0];
+    }
+  }
+}
+
+// A row Apply refuses as it is, an unreachable XPort, is left to Apply.
+TEST_F(EditOptions, AnUnreachableXPortIsLeftToApply) {
+  testing::EditorRow().State("Unreachable").AloneIn(table);
+  TEditOptions edits;
+  edits.Ip = "10.0.0.255";
+  EXPECT_EQ(ApplyEditOptions(edits, editor, prompt, kPc), std::nullopt);
+  EXPECT_TRUE(prompt.Shown.empty());
+}
+
+// Values that no controller can take end the command, however they came.
+TEST_F(EditOptions, ImpossibleAddressesOnTheSubnetAreNotTaken) {
+  const struct {
+    std::optional<std::string> ip;
+    std::optional<std::string> gateway;
+    const char* why;
+  } cases[] = {
+      {"10.0.0.0", std::nullopt, "--ip is not taken"},
+      {"10.0.0.255", std::nullopt, "--ip is not taken"},
+      {"10.0.0.2", std::nullopt, "--ip is not taken"},
+      {std::nullopt, "10.0.0.255", "--gateway is not taken"},
+  };
+  for (const auto& c : cases) {
+    Load("X5", 10001, 10001, -1);
+    prompt.Shown.clear();
+    TEditOptions edits;
+    edits.Ip = c.ip;
+    edits.Gateway = c.gateway;
+    EXPECT_EQ(ApplyEditOptions(edits, editor, prompt, kPc), c.why);
+    EXPECT_EQ(prompt.Shown.size(), 1u);
+  }
 }
 
 TEST_F(EditOptions, ValuesTheEditorThrowsBackEndTheCommand) {
@@ -157,7 +226,7 @@ TEST_F(EditOptions, ValuesTheEditorThrowsBackEndTheCommand) {
     SCOPED_TRACE(c.Why);
     prompt.Shown.clear();
     Load(c.Type, 10001, 10001, c.Protocol);
-    EXPECT_EQ(ApplyEditOptions(c.Edits, editor, prompt), c.Why);
+    EXPECT_EQ(ApplyEditOptions(c.Edits, editor, prompt, kPc), c.Why);
     EXPECT_EQ(prompt.Shown, c.Shown);
   }
 }

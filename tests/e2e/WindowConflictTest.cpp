@@ -227,7 +227,8 @@ TEST(WindowAddressConflict, ANewAddressAnotherControllerAnswersFromIsAskedAboutB
   app.Click(w.BT_Apply);
   ASSERT_TRUE(app.WaitDone());
   EXPECT_EQ(app.Boxes.Texts(), (V{question, Displayed("Apply new Network configuration to " + p +
-                                                      ".20 (00-20-4A-00-00-20)")}));
+                                                      ".20 (00-20-4A-00-00-20)\n\rNew "
+                                                      "IP-Address: " + p + ".60")}));
   const auto writes = RecordZeroWrites(*segment);
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].substr(4, 4), AddressBytes(p + ".60"));

@@ -47,8 +47,10 @@ int Count(const std::vector<std::string>& datagrams, const std::string& head, st
 
 const std::string kDeviceQuery("\0\0\0\xF6", 4);
 
-std::string Confirmation(const std::string& ip, const std::string& mac) {
-  return Displayed("Apply new Network configuration to " + ip + " (" + mac + ")");
+// Names the controller as it is found now and the address it is to take.
+std::string Confirmation(const std::string& ip, const std::string& mac, const std::string& next) {
+  return Displayed("Apply new Network configuration to " + ip + " (" + mac +
+                   ")\n\rNew IP-Address: " + next);
 }
 
 // What the editor shows of the grid's current row.
@@ -150,7 +152,8 @@ TEST(WindowEndToEnd, ApplyGivesAnXPortANewStaticAddressWhereverItsRowStands) {
     app.Click(w.BT_Apply);
     ASSERT_TRUE(app.WaitDone()) << app.StatusLine();
 
-    EXPECT_EQ(app.Boxes.Texts(), V{Confirmation(old, mac)});
+    EXPECT_EQ(app.Boxes.Texts(),
+              V{Confirmation(old, mac, p + "." + std::to_string(c.NewHost))});
     if (!app.Boxes.Seen.empty()) {
       EXPECT_EQ(app.Boxes.Seen[0].Icon, QMessageBox::Question);
     }
@@ -188,7 +191,7 @@ TEST(WindowEndToEnd, ApplyWithDhcpSwitchedOnFindsTheControllerAtItsNewAddress) {
   app.Click(w.BT_Apply);
   ASSERT_TRUE(app.WaitDone());
 
-  EXPECT_EQ(app.Boxes.Texts(), V{Confirmation(p + ".21", "00-20-4A-00-00-21")});
+  EXPECT_EQ(app.Boxes.Texts(), V{Confirmation(p + ".21", "00-20-4A-00-00-21", "DHCP")});
   ASSERT_EQ(RecordZeroWrites(*segment).size(), 1u);
   EXPECT_EQ(app.Addresses(), Hosts(p, {20, 77}));
   EXPECT_EQ(app.CurrentRow(), 1) << "the controller at the address DHCP gave it";
@@ -245,7 +248,7 @@ TEST(WindowEndToEnd, ApplyToAWmxOsControllerShowsItsAnswer) {
     app.Click(w.BT_Apply);
     ASSERT_TRUE(app.WaitDone());
 
-    V expected{Confirmation(p + ".40", "00-50-C2-00-00-40")};
+    V expected{Confirmation(p + ".40", "00-50-C2-00-00-40", p + ".40")};
     expected.insert(expected.end(), c.Boxes.begin(), c.Boxes.end());
     EXPECT_EQ(app.Boxes.Texts(), expected);
     const auto writes = Requests(*segment, "writecfg");

@@ -19,7 +19,8 @@ void ExpectSameValues(const devices::TEditorValues& window, const devices::TEdit
   for (auto field : {devices::TAddressField::IpAdr, devices::TAddressField::NetMask,
                      devices::TAddressField::Gateway, devices::TAddressField::RemoteHost}) {
     EXPECT_EQ(plain.AddressText(field), window.AddressText(field));
-    EXPECT_EQ(plain.AddressOctets(field), window.AddressOctets(field));
+    EXPECT_EQ(plain.Address(field), window.Address(field));
+    EXPECT_EQ(plain.ReportedNonAddress(field), window.ReportedNonAddress(field));
   }
   EXPECT_EQ(plain.LocalPort(), window.LocalPort());
   EXPECT_EQ(plain.RemotePortText(), window.RemotePortText());

@@ -85,7 +85,8 @@ TEST_F(FindMacDialog, OpensWithTheNetworksFirstThreeOctetsUnlessOneOfThemIsZero)
     std::string NetMask, Network, Shown;
   };
   const std::vector<TCase> cases = {
-      {"255.255.255.0", "192.168.1.255", "192.168.1.0"},
+      // The last part is left to be typed; it is not taken for 0.
+      {"255.255.255.0", "192.168.1.255", "192.168.1."},
       {"255.255.255.0", "10.0.0.255", "10.1.2.3"},  // the previous value stays
       {"255.255.0.0", "172.16.255.255", "10.1.2.3"},
   };
@@ -97,6 +98,43 @@ TEST_F(FindMacDialog, OpensWithTheNetworksFirstThreeOctetsUnlessOneOfThemIsZero)
     EXPECT_EQ(dialog.ED_IpAdr->AddressText(), c.Shown) << c.Network;
     dialog.hide();
   }
+}
+
+// An address that is not whole, or that no controller can own, touches
+// nothing: neither the ARP cache nor the network; the field gets the focus.
+TEST_F(FindMacDialog, AnAddressThatCannotBeAssignedIsRefusedBeforeAnythingIsTouched) {
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"192.168.1.",
+       "Temp. IP-Address: \"192.168.1.\" is not a complete address. Please enter four numbers "
+       "from 0 to 255, separated by points!"},
+      {"192.168",
+       "Temp. IP-Address: \"192.168\" is not a complete address. Please enter four numbers from "
+       "0 to 255, separated by points!"},
+      {"192.168.1.255",
+       "Temp. IP-Address: 192.168.1.255 is the broadcast address of its subnet (netmask "
+       "255.255.255.0). Please change it!"},
+      {"192.168.1.2", "Temp. IP-Address: 192.168.1.2 is this PC's own address. Please change it!"},
+      {"127.0.0.1", "Temp. IP-Address: 127.0.0.1 is a loopback address. Please change it!"},
+  };
+  adapter.IpAdr = "192.168.1.2";
+  adapter.NetMask = "255.255.255.0";
+  adapter.Network = "192.168.1.255";
+  dialog.show();
+  dialog.SetMacText("00-20-4A-AA-BB-09");
+  for (const auto& c : cases) {
+    prompt.Shown.clear();
+    dialog.ED_IpAdr->SetAddressText(c.typed);
+    dialog.Button1->setFocus();
+    dialog.Button2->click();
+    EXPECT_EQ(prompt.Shown, std::vector<std::string>{c.shown});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), dialog.ED_IpAdr);
+  }
+  EXPECT_TRUE(arp.Calls.empty());
+  EXPECT_TRUE(connector.Addresses.empty());
 }
 
 TEST_F(FindMacDialog, CancelAndEscapeTouchNothing) {
@@ -145,6 +183,7 @@ TEST_F(FindMacDialog, ATypedOctetAbove255IsRefusedSoTheShownAddressIsAssigned) {
 TEST_F(FindMacDialog, AFailureKeepsTheDialogOpenWithItsMessage) {
   dialog.show();
   dialog.SetMacText("00-20-4A-AA-BB");
+  dialog.ED_IpAdr->SetAddressText("192.168.1.50");
   dialog.Button1->setFocus();
   dialog.Button2->click();
   EXPECT_EQ(prompt.Shown, std::vector<std::string>{"Invalid MAC address"});

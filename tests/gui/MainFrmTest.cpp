@@ -317,6 +317,8 @@ TEST_F(MainWindow, AssignTempIpTakesTheMacOfAnXPortRowAndSearchesAfterOk) {
   Row().Ip("127.0.0.21").State("Ok").Type("WMX-OS").Mac("00-80-A3-00-00-21").AppendTo(t);
   auto answer = [&](const char* button) {
     testing::WhenModal(w.FindMacDlg(), [&w, button] {
+      // The window's loopback adapter gives no prefix a controller could complete.
+      w.FindMacDlg()->ED_IpAdr->SetAddressText("10.20.30.40");
       w.FindMacDlg()->findChild<QPushButton*>(button)->click();
       if (w.FindMacDlg()->isVisible()) {
         ADD_FAILURE() << button << " left the dialog open";

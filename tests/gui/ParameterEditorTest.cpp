@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "devices/AddressOctets.h"
+#include "devices/AddressRules.h"
 #include "devices/ApplyCommand.h"
 #include "devices/HostNameRule.h"
 #include "gui/IpAddressEdit.h"
@@ -110,7 +111,7 @@ class Editor : public ::testing::Test {
 
   void Show(const TRowBuilder& r) { r.AloneIn(table); }
   void Apply() {
-    devices::BT_ApplyClick(editor, table, state, prompt, [] {});
+    devices::BT_ApplyClick(editor, table, state, prompt, [] {}, "10.0.0.2");
   }
 };
 
@@ -135,14 +136,17 @@ TEST_F(Editor, LoadsEachFamilyWithItsOwnControls) {
   EXPECT_FALSE(editor.ED_IpAdr->isEnabled()) << "DHCP on: no fixed address";
   EXPECT_TRUE(editor.ED_RemoteHost->isEnabled());
 
-  // Selecting a row whose protocol is outside 0..2 leaves the list as the
-  // previously shown row left it.
+  // A row whose protocol is outside 0..2 shows none chosen, not the one the
+  // previously shown row left, so none is written from a guess.
   testing::Row().Type("WMX-200").EthProtocol(3).AppendTo(table);
   table.MoveTo(0);
   EXPECT_EQ(editor.CB_ethProtocol->currentText(), "TCP Server");
   table.MoveTo(1);
   EXPECT_FALSE(editor.CB_ethProtocol->isHidden());
-  EXPECT_EQ(editor.CB_ethProtocol->currentText(), "TCP Server");
+  EXPECT_EQ(editor.CB_ethProtocol->currentIndex(), -1);
+  EXPECT_EQ(editor.CB_ethProtocol->placeholderText(), "(not a protocol: 3)");
+  table.MoveTo(0);
+  EXPECT_EQ(editor.CB_ethProtocol->placeholderText(), "");
 
   table.Empty();
   EXPECT_EQ(editor.ED_IpAdr->text(), "");
@@ -375,19 +379,46 @@ TEST_F(Editor, HostNameOver64CharactersIsResetAtOnce) {
   EXPECT_EQ(editor.ED_HostName->text(), "press-7");
 }
 
-TEST_F(Editor, AddressFieldsReadPartByPart) {
+// Only a whole address is one: a part not typed is never read as 0.
+TEST_F(Editor, AddressFieldsHoldAnAddressOnlyWhenItIsWhole) {
   const struct {
     const char* text;
-    const char* read;
-  } cases[] = {{"192.168.1.20", "192.168.1.20"},
-               {"", "0.0.0.0"},
-               {"10.1", "10.1.0.0"},
-               {"10..3.", "10.0.3.0"},
-               {"999.1.1.1", "255.1.1.1"}};
+    std::optional<devices::TOctets> address;
+  } cases[] = {{"192.168.1.20", devices::TOctets{192, 168, 1, 20}},
+               {"", std::nullopt},
+               {"10.1", std::nullopt},
+               {"10..3.", std::nullopt},
+               {"192.168.1.", std::nullopt},
+               {"999.1.1.1", std::nullopt}};
   for (const auto& c : cases) {
     editor.ED_Gateway->setText(c.text);
-    EXPECT_EQ(editor.AddressText(devices::TAddressField::Gateway), c.read) << c.text;
+    EXPECT_EQ(editor.AddressText(devices::TAddressField::Gateway), c.text);
+    EXPECT_EQ(editor.Address(devices::TAddressField::Gateway), c.address) << c.text;
   }
+}
+
+// A row value that is no address is shown as such and not put into the field.
+TEST_F(Editor, ARowValueThatIsNoAddressIsShownAsReported) {
+  const struct {
+    const char* value;
+    const char* text;
+    const char* placeholder;
+  } cases[] = {{"255", "", "(not an address: 255)"},
+               {"192.168.77.300", "", "(not an address: 192.168.77.300)"},
+               {"fe80::1", "", "(not an address: fe80::1)"},
+               {"255.255.255.0", "255.255.255.0", ""}};
+  for (const auto& c : cases) {
+    Show(WmxRow().Netmask(c.value));
+    EXPECT_EQ(editor.ED_NetMask->text().toStdString(), c.text) << c.value;
+    EXPECT_EQ(editor.ED_NetMask->placeholderText().toStdString(), c.placeholder) << c.value;
+    EXPECT_EQ(editor.ReportedNonAddress(devices::TAddressField::NetMask),
+              std::string(c.text).empty() ? c.value : "");
+  }
+  // A protocol the list does not have: none chosen, its number shown.
+  Show(WmxRow().EthProtocol(7));
+  EXPECT_TRUE(editor.CB_ethProtocol->isVisibleTo(&editor));
+  EXPECT_EQ(editor.EthProtocolIndex(), -1);
+  EXPECT_EQ(editor.CB_ethProtocol->placeholderText().toStdString(), "(not a protocol: 7)");
 }
 
 // Typing an octet above 255 is refused keystroke by keystroke, so the text
@@ -416,7 +447,8 @@ TEST_F(Editor, TypedAddressesShowWhatIsWritten) {
       QTest::keyClicks(edit, c.typed);
       EXPECT_EQ(edit->text().toStdString(), c.shown);
       EXPECT_EQ(editor.AddressText(field), c.shown);
-      EXPECT_EQ(devices::DottedAddress(editor.AddressOctets(field)), c.shown);
+      EXPECT_EQ(editor.Address(field), devices::ParseAddress(c.shown));
+      EXPECT_TRUE(editor.Address(field).has_value());
     }
   }
 }
@@ -432,7 +464,10 @@ struct TApplyCase {
 };
 
 TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
-  const std::string confirm = "Apply new Network configuration to 10.0.0.5 (00-1A-2B-3C-4D-5E)";
+  const std::string confirm =
+      "Apply new Network configuration to 10.0.0.5 (00-1A-2B-3C-4D-5E)\n\rNew IP-Address: 10.0.0.5";
+  const std::string confirmDhcp =
+      "Apply new Network configuration to 10.0.0.5 (00-1A-2B-3C-4D-5E)\n\rNew IP-Address: DHCP";
   const TRowBuilder xport = XPortRow();
   const TRowBuilder unreachable = XPortRow().State("Unreachable");
   const TRowBuilder wmx = WmxRow();
@@ -448,16 +483,16 @@ TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
        dhcp,
        [](TParameterEditor& e) { e.ED_NetMask->setText("0.0.0.0"); },
        {true},
-       {confirm},
+       {confirmDhcp},
        1,
        0},
       {"xport", xport, nullptr, {true}, {confirm}, 1, 0},
       {"xport, cancelled", xport, nullptr, {false}, {confirm}, 0, 0},
-      {"xport unreachable with remote host",
+      {"xport unreachable, before any field is judged",
        unreachable,
-       setRemote,
+       [](TParameterEditor& e) { e.ED_IpAdr->setText("10.0"); },
        {true},
-       {devices::kApplyM2, devices::kApplyUnreachable},
+       {devices::kApplyUnreachable},
        0,
        0},
       {"cancel on M2 ends at once", xport, setRemote, {false}, {devices::kApplyM2}, 0, 0},
@@ -480,20 +515,27 @@ TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
        0},
       {"wmx unreachable can be applied", wmxUnreachable, nullptr, {true}, {confirm}, 0, 1},
       {"default name, OK", wmxAbc, nullptr, {true, true}, {devices::kApplyM4, confirm}, 0, 1},
-      {"default name, cancel keeps it",
+      {"default name kept breaks the name rules",
        wmxAbc,
+       nullptr,
+       {false, true},
+       {devices::kApplyM4, devices::kHostNameIllegal},
+       0,
+       0},
+      {"panel name in any case",
+       panel,
+       nullptr,
+       {false, false},
+       {devices::kApplyM4, devices::kHostNameIllegal},
+       0,
+       0},
+      {"lower-case panel name kept",
+       WmxRow().Hostname("wmx-panel"),
        nullptr,
        {false, true},
        {devices::kApplyM4, confirm},
        0,
        1},
-      {"panel name in any case",
-       panel,
-       nullptr,
-       {false, false},
-       {devices::kApplyM4, confirm},
-       0,
-       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -514,16 +556,77 @@ TEST_F(Editor, ApplyTakesEachPathWithItsPromptsInOrder) {
   }
 }
 
-TEST_F(Editor, AcceptedSuggestionRewritesTheHostName) {
+// Apply runs every field's check before it asks anything, and stops at the
+// first refusal with that field's message; nothing is started.
+TEST_F(Editor, ApplyRefusesAnyFieldThatFailsItsCheck) {
+  using devices::TEditorField;
+  auto typed = [](TIpAddressEdit* TParameterEditor::*field, const char* text) {
+    return [=](TParameterEditor& e) { (e.*field)->setText(text); };
+  };
+  const struct {
+    const char* name;
+    TRowBuilder row;
+    std::function<void(TParameterEditor&)> edit;
+    std::string shown;
+  } cases[] = {
+      {"partly typed address", XPortRow(), typed(&TParameterEditor::ED_IpAdr, "192.168"),
+       "IP-Address: \"192.168\" is not a complete address. Please enter four numbers from 0 to "
+       "255, separated by points!"},
+      {"empty gateway", XPortRow(), typed(&TParameterEditor::ED_Gateway, ""),
+       "Gateway: no address given. Please enter one!"},
+      {"reported netmask not replaced", WmxRow().Netmask("255"), nullptr,
+       "Netmask: the controller reported \"255\", which is not an address. Please enter the "
+       "address to write!"},
+      {"netmask with a gap", WmxRow(), typed(&TParameterEditor::ED_NetMask, "255.0.255.0"),
+       devices::kInvalidNetmask},
+      {"loopback", XPortRow(), typed(&TParameterEditor::ED_IpAdr, "127.0.0.1"),
+       "IP-Address: 127.0.0.1 is a loopback address. Please change it!"},
+      {"the PC's own", XPortRow(), typed(&TParameterEditor::ED_IpAdr, "10.0.0.2"),
+       "IP-Address: 10.0.0.2 is this PC's own address. Please change it!"},
+      {"subnet broadcast", WmxRow(), typed(&TParameterEditor::ED_IpAdr, "10.0.0.255"),
+       "IP-Address: 10.0.0.255 is the broadcast address of its subnet (netmask 255.255.255.0). "
+       "Please change it!"},
+      {"gateway at the network address", XPortRow(),
+       typed(&TParameterEditor::ED_Gateway, "10.0.0.0"),
+       "Gateway: 10.0.0.0 is the network address of its subnet (netmask 255.255.255.0). Please "
+       "change it!"},
+      {"multicast remote host", WmxRow(), typed(&TParameterEditor::ED_RemoteHost, "224.0.0.1"),
+       "Remote Host: 224.0.0.1 is a multicast address. Please change it!"},
+      {"local port", XPortRow(), [](TParameterEditor& e) { e.SE_Localport->setValue(80); },
+       devices::kLocalPortRange},
+      {"host name", WmxRow(), [](TParameterEditor& e) { e.ED_HostName->setText("Bad Name_#"); },
+       devices::kHostNameIllegal},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(c.row);
+    if (c.edit) c.edit(editor);
+    state.UpdateZustand = 0;
+    state.BCUpdateZustand = 0;
+    prompt.Shown.clear();
+    prompt.Answers = {true, true, true};
+    Apply();
+    EXPECT_EQ(prompt.Shown, std::vector<std::string>{c.shown});
+    EXPECT_EQ(state.UpdateZustand + state.BCUpdateZustand, 0);
+  }
+}
+
+// The field shows what is sent: a suggestion taken but then not sent goes back.
+TEST_F(Editor, AcceptedSuggestionStaysOnlyWhenItIsSent) {
   const TRowBuilder r = WmxRow().Type("ABC").Hostname("WMX-Abc");
-  Show(r);
-  prompt.Answers = {true, false};
-  Apply();
-  EXPECT_EQ(editor.ED_HostName->text(), "wm-001a2b3c4d5e");
-  prompt.Answers = {false, false};
-  Show(r);
-  Apply();
-  EXPECT_EQ(editor.ED_HostName->text(), "WMX-Abc");
+  const struct {
+    std::deque<bool> answers;
+    const char* name;
+    int bcUpdate;
+  } cases[] = {{{true, true}, "wm-001a2b3c4d5e", 1}, {{true, false}, "WMX-Abc", 0}};
+  for (const auto& c : cases) {
+    Show(r);
+    state.BCUpdateZustand = 0;
+    prompt.Answers = c.answers;
+    Apply();
+    EXPECT_EQ(editor.ED_HostName->text().toStdString(), c.name);
+    EXPECT_EQ(state.BCUpdateZustand, c.bcUpdate);
+  }
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ TEST(TempIpEndToEnd, AnUnreachableControllerIsReachedThroughItsTemporaryAddress)
   prompt.Answers = {true, true};
   w.BT_ApplyClick();
   EXPECT_EQ(prompt.Shown.back(),
-            "Apply new Network configuration to " + temporary + " (00-20-4A-AA-BB-09)");
+            "Apply new Network configuration to " + temporary +
+                " (00-20-4A-AA-BB-09)\n\rNew IP-Address: " + lasting);
   ASSERT_TRUE(testing::PumpUntil([&] { return Idle(w) && w.MD_XPort.Contains(lasting); }, 60000))
       << "rows: " << w.MD_XPort.RecordCount() << ", status: " << w.StatusText() << [&] {
            std::string all;

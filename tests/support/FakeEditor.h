@@ -13,6 +13,9 @@ class TFakeEditor : public devices::TEditorValues {
  public:
   bool Dhcp = false;
   std::map<devices::TAddressField, std::array<std::uint8_t, 4>> Addresses;
+  // A field's text as typed, in place of its address above.
+  std::map<devices::TAddressField, std::string> Typed;
+  std::map<devices::TAddressField, std::string> Reported;
   int Port = 10001;
   std::string RemotePort = "10001";
   std::string HostName;
@@ -21,13 +24,13 @@ class TFakeEditor : public devices::TEditorValues {
 
   bool DhcpChecked() const override { return Dhcp; }
   std::string AddressText(devices::TAddressField f) const override {
-    auto o = AddressOctets(f);
-    return std::to_string(o[0]) + "." + std::to_string(o[1]) + "." + std::to_string(o[2]) + "." +
-           std::to_string(o[3]);
-  }
-  std::array<std::uint8_t, 4> AddressOctets(devices::TAddressField f) const override {
+    if (auto typed = Typed.find(f); typed != Typed.end()) return typed->second;
     auto it = Addresses.find(f);
-    return it == Addresses.end() ? std::array<std::uint8_t, 4>{} : it->second;
+    return devices::DottedAddress(it == Addresses.end() ? devices::TOctets{} : it->second);
+  }
+  std::string ReportedNonAddress(devices::TAddressField f) const override {
+    auto it = Reported.find(f);
+    return it == Reported.end() ? std::string() : it->second;
   }
   int LocalPort() const override { return Port; }
   std::string RemotePortText() const override { return RemotePort; }

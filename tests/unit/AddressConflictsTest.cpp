@@ -19,6 +19,8 @@
 namespace trelvix::devices {
 namespace {
 
+const std::string kPcAddress = "192.168.1.2";
+
 using testing::Row;
 
 // Type "X5", MAC 00-20-4A-00-00-<last>.
@@ -192,7 +194,7 @@ TEST_P(ConflictGuard, ApplyRefusesASharedAddressAndAsksBeforeTakingOne) {
   editor.Dhcp = c.Dhcp;
   editor.Addresses[TAddressField::IpAdr] = c.NewIp;
   prompt.Answers.assign(c.Answers.begin(), c.Answers.end());
-  BT_ApplyClick(editor, table, state, prompt, [] {});
+  BT_ApplyClick(editor, table, state, prompt, [] {}, kPcAddress);
 
   ASSERT_FALSE(prompt.Shown.empty());
   if (c.Refused) {
@@ -347,7 +349,7 @@ TEST_F(MacClaimedTwice, ASearchCountsItMarksBothRowsAndTheCommandsRefuse) {
     state.UpdateZustand = state.BCUpdateZustand = state.DefaultZustand = state.BCDefaultZustand = 0;
     editor.Addresses[TAddressField::NetMask] = {255, 255, 255, 0};
     editor.Addresses[TAddressField::IpAdr] = {192, 168, 1, 77};
-    BT_ApplyClick(editor, table, state, prompt, [] {});
+    BT_ApplyClick(editor, table, state, prompt, [] {}, kPcAddress);
     FactoryDefaults1Click(table, state, prompt);
     const int started =
         state.UpdateZustand + state.BCUpdateZustand + state.DefaultZustand + state.BCDefaultZustand;

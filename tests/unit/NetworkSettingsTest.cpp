@@ -11,19 +11,17 @@ namespace {
 
 TEST(NetworkSettings, AreTheEditorsValues) {
   testing::TFakeEditor editor;
-  editor.Dhcp = true;
   editor.Addresses[TAddressField::IpAdr] = {192, 168, 1, 20};
   editor.Addresses[TAddressField::NetMask] = {255, 255, 255, 0};
   editor.Addresses[TAddressField::Gateway] = {192, 168, 1, 1};
   editor.Addresses[TAddressField::RemoteHost] = {10, 0, 0, 9};
   editor.Port = 2000;
   editor.RemotePort = "0";
-  editor.HostName = "press-7";
+  editor.HostName = " press-7 ";
   editor.Protocol = 2;
   editor.ProtocolVisible = true;
 
   TNetworkSettings expected;
-  expected.Dhcp = true;
   expected.IpAddress = {192, 168, 1, 20};
   expected.NetMask = {255, 255, 255, 0};
   expected.Gateway = {192, 168, 1, 1};
@@ -33,7 +31,37 @@ TEST(NetworkSettings, AreTheEditorsValues) {
   expected.HostName = "press-7";
   expected.EthProtocolIndex = 2;
   expected.EthProtocolShown = true;
-  EXPECT_EQ(NetworkSettingsOf(editor), expected);
+  EXPECT_EQ(NetworkSettingsOf(editor), expected) << "the host name as it was checked";
+}
+
+// A field the write carries that holds no whole address gives no settings at
+// all; with DHCP on, the address, netmask and gateway are not carried.
+TEST(NetworkSettings, AFieldWithoutAWholeAddressGivesNone) {
+  const struct {
+    TAddressField field;
+    const char* typed;
+    bool dhcp;
+    bool settings;
+  } cases[] = {
+      {TAddressField::IpAdr, "192.168", false, false},
+      {TAddressField::NetMask, "", false, false},
+      {TAddressField::Gateway, "10.0.0.-1", false, false},
+      {TAddressField::RemoteHost, "10.0.0.", false, false},
+      {TAddressField::RemoteHost, "10.0.0.", true, false},
+      {TAddressField::IpAdr, "192.168", true, true},
+      {TAddressField::Gateway, "fe80::1", true, true},
+      {TAddressField::IpAdr, "192.168.001.020", false, true},
+  };
+  for (const auto& c : cases) {
+    testing::TFakeEditor editor;
+    editor.Dhcp = c.dhcp;
+    editor.Typed[c.field] = c.typed;
+    const auto settings = NetworkSettingsOf(editor);
+    EXPECT_EQ(settings.has_value(), c.settings) << c.typed << " dhcp " << c.dhcp;
+  }
+  testing::TFakeEditor editor;
+  editor.Typed[TAddressField::IpAdr] = "192.168.001.020";
+  EXPECT_EQ(NetworkSettingsOf(editor)->IpAddress, (TOctets{192, 168, 1, 20}));
 }
 
 // The remote port is a number only when its whole text is one.
@@ -48,7 +76,7 @@ TEST(NetworkSettings, RemotePortTextThatIsNoNumberGivesNone) {
   testing::TFakeEditor editor;
   for (const auto& c : cases) {
     editor.RemotePort = c.text;
-    EXPECT_EQ(NetworkSettingsOf(editor).RemotePort, c.port) << '"' << c.text << '"';
+    EXPECT_EQ(NetworkSettingsOf(editor)->RemotePort, c.port) << '"' << c.text << '"';
   }
 }
 

@@ -39,11 +39,14 @@ TEST_F(PlainEditor, LoadsTheConfiguredValuesOfTheRow) {
   EXPECT_EQ(editor.HostNameText(), "press-20");
   EXPECT_TRUE(editor.XPortControls());
 
-  // Parts read one by one, an empty or unreadable one as 0.
-  Show("X5", 10001, 10001, -1, "10.1");
-  EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "10.1.0.0");
-  Show("X5", 10001, 10001, -1, "");
-  EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "0.0.0.0");
+  // A value that is no whole address is not made into one: the field holds
+  // nothing and keeps the value as reported.
+  for (const char* value : {"10.1", "", "192.168.77.300", "-1.2.3.4.5"}) {
+    Show("X5", 10001, 10001, -1, value);
+    EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "") << value;
+    EXPECT_EQ(editor.Address(TAddressField::IpAdr), std::nullopt) << value;
+    EXPECT_EQ(editor.ReportedNonAddress(TAddressField::IpAdr), value);
+  }
   Show("X5", -1, 0, -1);
   EXPECT_EQ(editor.LocalPort(), 0) << "the port field holds 0..65535";
 }
@@ -70,7 +73,7 @@ TEST_F(PlainEditor, RemotePortChoiceOfXPortRows) {
   EXPECT_FALSE(editor.SelectRemotePort("2000"));
 }
 
-TEST_F(PlainEditor, ProtocolShownByTheRowOrLeftAsItWas) {
+TEST_F(PlainEditor, ProtocolShownByTheRowOrAsNoneChosen) {
   table.Empty();
   for (int protocol : {2, 3, -1}) {
     testing::Row().Type("WMX-200").EthProtocol(protocol).AppendTo(table);
@@ -80,8 +83,9 @@ TEST_F(PlainEditor, ProtocolShownByTheRowOrLeftAsItWas) {
   EXPECT_EQ(editor.EthProtocolIndex(), 2);
   EXPECT_FALSE(editor.XPortControls());
   table.MoveTo(1);
-  EXPECT_TRUE(editor.EthProtocolVisible()) << "an unknown value leaves the list as it was";
-  EXPECT_EQ(editor.EthProtocolIndex(), 2);
+  EXPECT_TRUE(editor.EthProtocolVisible()) << "an unknown value is shown as none chosen";
+  EXPECT_EQ(editor.EthProtocolIndex(), -1) << "so no protocol is written from a guess";
+  EXPECT_EQ(editor.ProtocolReported(), "3");
   table.MoveTo(2);
   EXPECT_FALSE(editor.EthProtocolVisible());
   EXPECT_EQ(editor.EthProtocolIndex(), 0) << "hidden, holding UDP";
@@ -89,7 +93,7 @@ TEST_F(PlainEditor, ProtocolShownByTheRowOrLeftAsItWas) {
   Show("X5", 10001, 10001, -1);
   table.Empty();
   EXPECT_FALSE(editor.DhcpChecked());
-  EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "0.0.0.0");
+  EXPECT_EQ(editor.AddressText(TAddressField::IpAdr), "");
   EXPECT_EQ(editor.LocalPort(), 0);
   EXPECT_EQ(editor.RemotePortText(), "0");
   EXPECT_EQ(editor.HostNameText(), "");

@@ -4,6 +4,7 @@
 
 #include "devices/ApplyCommand.h"
 #include "devices/FactoryDefaultsCommand.h"
+#include "devices/NetworkSettings.h"
 #include "support/RowBuilder.h"
 #include "support/SetupRecordFixture.h"
 #include "support/SteppedCore.h"
@@ -52,10 +53,11 @@ class WriteOutcome : public ::testing::Test, protected testing::TSteppedCore {
     editor.Addresses[devices::TAddressField::IpAdr] = {192, 168, 1, 20};
     editor.Addresses[devices::TAddressField::NetMask] = {255, 255, 255, 0};
     editor.RemotePort = "0";
+    editor.HostName = "press-20";
   }
   void Apply() {
     prompt.Answers.assign(3, true);
-    devices::BT_ApplyClick(editor, table, state, prompt, [] {});
+    devices::BT_ApplyClick(editor, table, state, prompt, [] {}, "192.168.1.2");
   }
   // Ticks until every sequence is idle, handing over each reply as its turn comes.
   void Run(const std::function<void()>& onTick = {}) {
@@ -70,7 +72,7 @@ TEST_F(WriteOutcome, XPortUpdate) {
   FoundRow(kXPortIp, "00-20-4A-00-00-20", "X5").AppendTo(table);
   EXPECT_EQ(state.WriteOutcome, TWriteOutcome::None);
   prompt.Answers.assign(1, false);
-  devices::BT_ApplyClick(editor, table, state, prompt, [] {});
+  devices::BT_ApplyClick(editor, table, state, prompt, [] {}, "192.168.1.2");
   EXPECT_EQ(state.WriteOutcome, TWriteOutcome::None) << "cancelled: nothing started";
 
   Apply();
@@ -103,8 +105,10 @@ TEST_F(WriteOutcome, XPortUpdate) {
 
 TEST_F(WriteOutcome, XPortRefusalsStayRefusalsWhateverFollows) {
   FoundRow(kXPortIp, "00-20-4A-00-00-20", "X5").AppendTo(table);
-  editor.Addresses[devices::TAddressField::NetMask] = {255, 0, 255, 0};
   Apply();
+  // Apply refuses such a mask itself; the sequence still does when the editor
+  // changes before its first step.
+  editor.Addresses[devices::TAddressField::NetMask] = {255, 0, 255, 0};
   // The sequence asks at the entered address after "Invalid Netmask"; an answer there
   // is no success.
   Run([&] {
@@ -122,6 +126,25 @@ TEST_F(WriteOutcome, XPortRefusalsStayRefusalsWhateverFollows) {
   Run();
   EXPECT_EQ(prompt.Shown.back(), "File SetupRecord7.REC not found");
   EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Refused);
+}
+
+// The editor changed to a value that is no address between Apply and the
+// sequence's first step: the sequence sends nothing rather than make one up.
+TEST_F(WriteOutcome, AnEditorWithoutWholeSettingsIsNeverEncoded) {
+  for (const char* type : {"X5", "WMX-200"}) {
+    SCOPED_TRACE(type);
+    table.Empty();
+    FoundRow(kXPortIp, "00-20-4A-00-00-20", type).AppendTo(table);
+    editor.Typed.clear();
+    Apply();
+    ASSERT_EQ(state.WriteOutcome, TWriteOutcome::Running);
+    editor.Typed[devices::TAddressField::IpAdr] = "192.168";
+    sender.Sent.clear();
+    Run();
+    EXPECT_EQ(prompt.Shown.back(), devices::kEditorNotWritable);
+    EXPECT_EQ(state.WriteOutcome, TWriteOutcome::Refused);
+    EXPECT_TRUE(sender.Sent.empty());
+  }
 }
 
 TEST_F(WriteOutcome, BroadcastUpdateAndReset) {
