@@ -66,6 +66,9 @@ struct TMainFrmSeams {
   // The endpoint's own port. Controllers answer to 30718; a test that has no segment
   // of its own binds a free port instead, so that runs side by side do not collide.
   std::string Port = "30718";
+  // Where the program runs from, beside which its manual lies; empty: the
+  // running executable. Tests that place a manual give a folder of their own.
+  std::string ProgramPath;
 };
 
 class TMainFrm : public QMainWindow,

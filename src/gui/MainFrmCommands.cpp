@@ -37,8 +37,10 @@ void TMainFrm::Exit1Click() {
 }
 
 void TMainFrm::Manual1Click() {
-  const std::string path =
-      program::ManualToOpen(ManualPath(QCoreApplication::applicationFilePath().toStdString()));
+  const std::string program = FSeams.ProgramPath.empty()
+                                  ? QCoreApplication::applicationFilePath().toStdString()
+                                  : FSeams.ProgramPath;
+  const std::string path = program::ManualToOpen(ManualPath(program));
   // A link counts when its target exists; QFileInfo follows it.
   if (QFileInfo::exists(QString::fromStdString(path))) {
     if (!FSeams.Opener->OpenDocument(path)) FSeams.Prompt->Message(kNoDocumentViewer + path);

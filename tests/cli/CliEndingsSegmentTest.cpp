@@ -352,7 +352,8 @@ TEST(CliHostileTexts, ControlCharactersNeverReachTheTerminalNorFormulasTheSpread
   }
 
   TRun refused;
-  refused.Args = {"set", "00-50-C2-00-00-44", "--dhcp", "on", "--yes"};
+  // The simulator's own host name is longer than a controller may take, so one is given.
+  refused.Args = {"set", "00-50-C2-00-00-44", "--dhcp", "on", "--hostname", "press-44", "--yes"};
   const TCliRun run = Cli(*segment, refused);
   EXPECT_EQ(run.ExitCode, 1) << run.Err;
   EXPECT_TRUE(clean(run.Err)) << run.Err;

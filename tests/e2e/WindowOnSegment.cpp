@@ -24,7 +24,8 @@
 
 namespace trelvix::testing {
 
-TWindowOnSegment::TWindowOnSegment(const TNetnsSegment& segment) : FSegment(segment) {
+TWindowOnSegment::TWindowOnSegment(const TNetnsSegment& segment, const std::string& programPath)
+    : FSegment(segment) {
   QSettings("ZEL", "Trelvix").clear();
   FInside = std::make_unique<TInNamespace>(segment.PcNamespace());
   const int index = static_cast<int>(::if_nametoindex("eth0"));
@@ -40,6 +41,7 @@ TWindowOnSegment::TWindowOnSegment(const TNetnsSegment& segment) : FSegment(segm
   seams.Arp = FArp.get();
   seams.Connector = FConnector.get();
   seams.ShowSplash = false;
+  seams.ProgramPath = programPath;
   FWindow = std::make_unique<gui::TMainFrm>(seams);
   FWindow->show();
   QApplication::setActiveWindow(FWindow.get());

@@ -53,7 +53,9 @@ class TWindowOnSegment {
  public:
   // Starts the program in the segment's PC namespace; the window then picks the
   // PC's adapter and searches, as it does at every start.
-  explicit TWindowOnSegment(const TNetnsSegment& segment);
+  // programPath: where the window takes itself to run from (its manual lies
+  // beside it); empty: the test program itself.
+  explicit TWindowOnSegment(const TNetnsSegment& segment, const std::string& programPath = {});
   ~TWindowOnSegment();
 
   gui::TMainFrm& Window() { return *FWindow; }

@@ -266,17 +266,16 @@ TEST(WindowSelection, WithoutABrowserOrPdfViewerTheAddressOrFileIsShownToOpenByH
   auto hosts = Segment({XPort(20), Wmx(40)});
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   const std::string p = segment->Prefix();
-  // The manual where the program looks for it first, beside the program.
-  const std::string manual =
-      TMainFrm::ManualPath(QCoreApplication::applicationFilePath().toStdString());
-  struct TManual {
-    QFile File;
-    ~TManual() { File.remove(); }
-  } placed;
-  placed.File.setFileName(QString::fromStdString(manual));
-  ASSERT_TRUE(placed.File.open(QIODevice::WriteOnly));
-  placed.File.close();
-  TWindowOnSegment app(*segment);
+  // The manual where the program looks for it first, beside the program: in a
+  // folder of this test's own, for other tests find no manual beside theirs.
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string program = folder.path().toStdString() + "/trelvix";
+  const std::string manual = TMainFrm::ManualPath(program);
+  QFile placed(QString::fromStdString(manual));
+  ASSERT_TRUE(placed.open(QIODevice::WriteOnly));
+  placed.close();
+  TWindowOnSegment app(*segment, program);
   ASSERT_TRUE(app.WaitIdle());
   TMainFrm& w = app.Window();
   app.Opener.NoHandler = true;
