@@ -3,6 +3,9 @@
 // it, and for each of the three lists it prints, grows with the replies and
 // stays far below 100 MB. Memory is counted at the allocator, so the test
 // measures what the code keeps, whatever the platform's allocator does.
+// Replacing the global allocator reaches every test linked beside it, so this
+// test is a program of its own; every form of new and delete is replaced, so
+// no block crosses from one allocator to the other.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -45,6 +48,18 @@ void operator delete(void* p) noexcept { Uncounted(p); }
 void operator delete[](void* p) noexcept { Uncounted(p); }
 void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
 void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Counted(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { Uncounted(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Uncounted(p); }
 
 namespace trelvix::cli {
 namespace {

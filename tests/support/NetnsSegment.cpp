@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -250,6 +251,9 @@ bool TNetnsSegment::StartSim(int index, const std::string& config, std::string* 
   }
   pid_t child = ::fork();
   if (child == 0) {
+    // A test that dies (a sanitizer's abort) must not leave its simulators
+    // behind, holding the runner's output pipe open and the segment busy.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::setns(nsFd, CLONE_NEWNET) != 0) ::_exit(126);
     ::execv(argv[0], const_cast<char* const*>(argv));
     ::_exit(127);
