@@ -6,29 +6,40 @@ set(windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
 set(TRELVIX_RC_VERSION_DOTS ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
 string(REPLACE "." "," TRELVIX_RC_VERSION_COMMAS ${TRELVIX_RC_VERSION_DOTS})
 
-# The icon: the packaged SVG drawn at the sizes Explorer and the task bar ask for.
-find_program(TRELVIX_RSVG_CONVERT rsvg-convert REQUIRED)
-find_program(TRELVIX_ICOTOOL icotool REQUIRED)
+# The icon: the packaged SVG drawn at the sizes Explorer and the task bar ask
+# for. Debian's rsvg-convert and icotool draw it; a build on a Windows PC
+# without them makes programs with Windows' default icon.
+find_program(TRELVIX_RSVG_CONVERT rsvg-convert)
+find_program(TRELVIX_ICOTOOL icotool)
 set(TRELVIX_ICO ${CMAKE_BINARY_DIR}/windows/trelvix.ico)
-set(icon_pngs)
-set(icon_commands)
-foreach(size 16 20 24 32 40 48 64 256)
-  set(png ${CMAKE_BINARY_DIR}/windows/icon-${size}.png)
-  list(APPEND icon_pngs ${png})
-  list(APPEND icon_commands COMMAND ${TRELVIX_RSVG_CONVERT} -w ${size} -h ${size}
-       -o ${png} ${PROJECT_SOURCE_DIR}/packaging/trelvix.svg)
-endforeach()
-list(POP_BACK icon_pngs large_png)
-add_custom_command(
-  OUTPUT ${TRELVIX_ICO}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/windows
-  ${icon_commands}
-  # The largest size is kept as PNG inside the icon, as Windows Vista and later read it.
-  COMMAND ${TRELVIX_ICOTOOL} -c -o ${TRELVIX_ICO} ${icon_pngs} --raw=${large_png}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/trelvix.svg
-  COMMENT "Drawing the program icon"
-  VERBATIM)
-add_custom_target(trelvix_icon DEPENDS ${TRELVIX_ICO})
+set(TRELVIX_RC_ICON "")
+if(TRELVIX_RSVG_CONVERT AND TRELVIX_ICOTOOL)
+  set(icon_pngs)
+  set(icon_commands)
+  foreach(size 16 20 24 32 40 48 64 256)
+    set(png ${CMAKE_BINARY_DIR}/windows/icon-${size}.png)
+    list(APPEND icon_pngs ${png})
+    list(APPEND icon_commands COMMAND ${TRELVIX_RSVG_CONVERT} -w ${size} -h ${size}
+         -o ${png} ${PROJECT_SOURCE_DIR}/packaging/trelvix.svg)
+  endforeach()
+  list(POP_BACK icon_pngs large_png)
+  add_custom_command(
+    OUTPUT ${TRELVIX_ICO}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/windows
+    ${icon_commands}
+    # The largest size stays PNG inside the icon, as Windows Vista and later read it.
+    COMMAND ${TRELVIX_ICOTOOL} -c -o ${TRELVIX_ICO} ${icon_pngs} --raw=${large_png}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/trelvix.svg
+    COMMENT "Drawing the program icon"
+    VERBATIM)
+  set(TRELVIX_RC_ICON "1 ICON \"${TRELVIX_ICO}\"")
+  set(icon_file ${TRELVIX_ICO})
+  install(FILES ${TRELVIX_ICO} DESTINATION .)
+else()
+  set(icon_file)
+  message(WARNING "rsvg-convert or icotool is missing: the programs get no icon of their own")
+endif()
+add_custom_target(trelvix_icon DEPENDS ${icon_file})
 
 function(trelvix_windows_resources target name description)
   set(TRELVIX_RC_NAME ${name})
@@ -39,7 +50,7 @@ function(trelvix_windows_resources target name description)
   configure_file(${windows_dir}/trelvix.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
   set_source_files_properties(${rc} PROPERTIES
-    OBJECT_DEPENDS "${TRELVIX_ICO};${TRELVIX_RC_MANIFEST}")
+    OBJECT_DEPENDS "${TRELVIX_RC_MANIFEST};${icon_file}")
   add_dependencies(${target} trelvix_icon)
 endfunction()
 
@@ -69,4 +80,3 @@ endforeach()
 if(TRELVIX_MANUAL_PDF)
   install(FILES ${TRELVIX_MANUAL_PDF} DESTINATION . RENAME trelvix.pdf)
 endif()
-install(FILES ${TRELVIX_ICO} DESTINATION .)
