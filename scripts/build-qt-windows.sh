@@ -68,6 +68,9 @@ options=(
   -DFEATURE_testlib=OFF
   -DFEATURE_vulkan=OFF
   -DFEATURE_direct2d=OFF
+  # In 6.4.2 the windows plugin refers to the DirectWrite font database, which
+  # Gui builds only with Direct2D; the plugin uses it only when asked for.
+  -DFEATURE_directwrite3=OFF
   # Image formats: PNG for Qt's own resources and the screenshots, ICO for icons.
   -DFEATURE_gif=OFF
   -DFEATURE_jpeg=OFF
@@ -137,8 +140,10 @@ printf '%s\n' "$toolchain_text" >"$prefix/mingw-w64-toolchain.cmake"
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DQT_USE_CCACHE=ON)
-  # Precompiled headers and the compile-time macros would otherwise miss.
+  # Precompiled headers and the compile-time macros would otherwise miss, and
+  # paths relative to the cache let a build under other options reuse objects.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_BASEDIR=$cache
 fi
 
 step "configure in $build_dir"
