@@ -171,6 +171,9 @@ cp "$source_tree/LICENSES/LGPL-3.0-only.txt" "$prefix/LGPL-3.0-only.txt" 2>/dev/
   cp /usr/share/common-licenses/LGPL-3 "$prefix/LGPL-3.0-only.txt"
 cp "$source_tree/LICENSES/GPL-3.0-only.txt" "$prefix/GPL-3.0-only.txt" 2>/dev/null ||
   cp /usr/share/common-licenses/GPL-3 "$prefix/GPL-3.0-only.txt"
+# Debian's account of every copyright and licence in the source, the bundled
+# third-party code's included.
+cp "$source_tree/debian/copyright" "$prefix/qt6-base-copyright.txt"
 
 touch "$prefix/.trelvix-complete"
 rm -rf "$build_dir"

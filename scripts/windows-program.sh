@@ -50,6 +50,7 @@ sed -e "s/@VERSION@/$version/" -e "s/@QT_VERSION@/${qt_debian_version%%+*}/" \
 cp "$qt/LGPL-3.0-only.txt" "$stage/LGPL-3.0.txt"
 cp "$qt/GPL-3.0-only.txt" "$stage/GPL-3.0.txt"
 cp "$qt/trelvix-qt-source.txt" "$stage/qt-source.txt"
+cp "$qt/qt6-base-copyright.txt" "$stage/qt6-base-copyright.txt"
 cp packaging/setup-records-README "$stage/setup-records-README.txt"
 # Text files as Windows' editors expect them.
 for f in "$stage"/*.txt; do sed -i 's/\r\?$/\r/' "$f"; done
