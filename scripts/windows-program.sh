@@ -30,12 +30,13 @@ step "the manual, from the Linux build"
 cmake --build "$linux_build" -j "$jobs" --target manual >/dev/null
 manual=$(realpath "$linux_build/bin/trelvix.pdf")
 
+# RelWithDebInfo (-O2) as the core's cross build; the install strips it.
 step "cross build"
 version=$(sed -nE 's/^project\(Trelvix VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 stage=$(realpath -m "$out/stage/Trelvix")
 cmake -S . -B "$out" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DTRELVIX_FRONT_ENDS=ON -DTRELVIX_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVIX_FRONT_ENDS=ON -DTRELVIX_WERROR=ON \
   -DTRELVIX_JSON_INCLUDE=/usr/include -DTRELVIX_MANUAL_PDF="$manual" \
   -DCMAKE_INSTALL_PREFIX="$stage" >/dev/null
 cmake --build "$out" -j "$jobs" --target trelvix trelvix-cli
