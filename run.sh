@@ -6,6 +6,10 @@
 #                      trelvix-cli, the command-line program, with those arguments
 #   ./run.sh --package
 #                      the Debian package trelvix_<version>_<arch>.deb, left in build-release
+#   ./run.sh --windows
+#                      the Windows installer trelvix-<version>-win64-setup.exe and the portable
+#                      zip, left in build-windows-qt (the first run builds Qt for Windows: see
+#                      scripts/build-qt-windows.sh)
 #   ./run.sh --screenshot FILE [ADDRESS]
 #                      a picture of the main window on the demo segment after a search, with
 #                      the row of ADDRESS selected, under Xvfb (needs root)
@@ -43,6 +47,9 @@ if [ "${1:-}" = "--package" ]; then
   cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target package
   ls build-release/trelvix_*.deb
   exit 0
+fi
+if [ "${1:-}" = "--windows" ]; then
+  exec ./scripts/windows-program.sh build-release build-windows-qt
 fi
 if [ "${1:-}" = "--screenshot" ]; then
   cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-arp trelvix-sim

@@ -17,6 +17,8 @@ packages=(
   dpkg-dev file man-db desktop-file-utils appstream poppler-utils
   # the Windows build: the cross compiler, GoogleTest's sources, Wine to run its tests
   g++-mingw-w64-x86-64-posix googletest wine wine64
+  # the Windows program: the icon drawn, the installer and the zip (dpkg-dev above unpacks Qt's source)
+  librsvg2-bin icoutils nsis zip
 )
 
 missing=()

@@ -15,6 +15,9 @@ void ReserveStandardStreams() {
   }
 }
 
+// POSIX streams never change line ends.
+void KeepOutputLineEnds() {}
+
 int CloseStandardOutput() {
   return ::close(STDOUT_FILENO) == 0 ? 0 : errno;
 }

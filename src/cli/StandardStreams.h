@@ -12,6 +12,11 @@ namespace trelvix::cli {
 // number, and a write to it still fails, as it would have. A platform file each.
 void ReserveStandardStreams();
 
+// Lists go out on standard output with the line ends the program writes, on
+// every platform: a script reads the same bytes from the Windows program as
+// from the Linux one. A platform file each.
+void KeepOutputLineEnds();
+
 // Closes standard output: 0, or the error a file system reports only now.
 // A platform file each.
 int CloseStandardOutput();

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <io.h>
 
 #include <cerrno>
@@ -9,6 +10,11 @@ namespace trelvix::cli {
 // The run-time library keeps descriptors 0 to 2 for a program started without
 // them, and a write there fails: nothing to reserve.
 void ReserveStandardStreams() {}
+
+// The run-time library's text mode would write each line end as CR LF.
+void KeepOutputLineEnds() {
+  ::_setmode(1, _O_BINARY);
+}
 
 int CloseStandardOutput() {
   return ::_close(1) == 0 ? 0 : errno;

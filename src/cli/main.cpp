@@ -18,6 +18,7 @@
 int main(int argc, char** argv) {
   using namespace trelvix::cli;
   ReserveStandardStreams();
+  KeepOutputLineEnds();
   // Before Qt or the watch start threads of their own.
   TOutsideEnd::BlockSignals();
   TTerminalOutput err(std::cerr, ::isatty(STDERR_FILENO) == 1);

@@ -4,9 +4,11 @@
 // One option, for documentation and review: --screenshot FILE [ADDRESS]
 // waits until the first search has ended, selects the row of ADDRESS (the
 // first row without one), saves a picture of the screen with the main window
-// on it and ends.
+// on it and ends. The grid's rows as text go beside the picture (FILE with
+// ".txt" added), for a check of what the window listed.
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -14,6 +16,7 @@
 #include <cstring>
 
 #include "gui/DesktopOpener.h"
+#include "gui/GridText.h"
 #include "gui/MainFrm.h"
 #include "gui/QtPrompt.h"
 #include "program/AdapterListing.h"
@@ -45,7 +48,10 @@ int main(int argc, char** argv) {
       QTimer::singleShot(300, &window, [&window, file] {
         // The whole screen, as the technician sees it: a picture of the widget
         // alone would look complete even with Apply below the screen's edge.
-        QCoreApplication::exit(window.screen()->grabWindow(0).save(file) ? 0 : 1);
+        QFile list(file + ".txt");
+        const bool listed = list.open(QIODevice::WriteOnly) &&
+                            list.write(GridText(*window.DG_DeviceList->model()).toUtf8()) >= 0;
+        QCoreApplication::exit(window.screen()->grabWindow(0).save(file) && listed ? 0 : 1);
       });
     });
     poll.start(250);
