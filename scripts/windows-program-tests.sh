@@ -19,7 +19,7 @@ version=$(sed -nE 's/^project\(Trelvix VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 setup=$(realpath "$out/trelvix-$version-win64-setup.exe")
 
 step "the Linux side of the comparison"
-cmake --build "$linux_build" -j "$jobs" --target wine_program_tests trelvix-cli trelvix-sim
+cmake --build "$linux_build" -j "$jobs" --target wine_program_tests trelvix-cli trelvix trelvix-sim
 
 export WINEPREFIX=$(realpath -m "$out/wine-prefix")
 export WINEDEBUG=-all

@@ -4,8 +4,9 @@
 // One option, for documentation and review: --screenshot FILE [ADDRESS]
 // waits until the first search has ended, selects the row of ADDRESS (the
 // first row without one), saves a picture of the screen with the main window
-// on it and ends. The grid's rows as text go beside the picture (FILE with
-// ".txt" added), for a check of what the window listed.
+// on it and ends. The grid's rows and, after a blank line, the entry fields'
+// texts go beside the picture (FILE with ".txt" added), for a check of what
+// the window showed.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <cstring>
 
 #include "gui/DesktopOpener.h"
+#include "gui/FieldTexts.h"
 #include "gui/GridText.h"
 #include "gui/MainFrm.h"
 #include "gui/QtPrompt.h"
@@ -49,8 +51,9 @@ int main(int argc, char** argv) {
         // The whole screen, as the technician sees it: a picture of the widget
         // alone would look complete even with Apply below the screen's edge.
         QFile list(file + ".txt");
-        const bool listed = list.open(QIODevice::WriteOnly) &&
-                            list.write(GridText(*window.DG_DeviceList->model()).toUtf8()) >= 0;
+        const QString shown =
+            GridText(*window.DG_DeviceList->model()) + '\n' + FieldTexts(window);
+        const bool listed = list.open(QIODevice::WriteOnly) && list.write(shown.toUtf8()) >= 0;
         QCoreApplication::exit(window.screen()->grabWindow(0).save(file) && listed ? 0 : 1);
       });
     });

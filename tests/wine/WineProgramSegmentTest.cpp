@@ -184,9 +184,29 @@ TEST_F(WineProgramSegment, FactoryDefaultsWritesRecordsSevenToZero) {
   EXPECT_EQ(RecordZeroWrites(*segment).size(), 1u) << "record 0 last";
 }
 
+// What a screenshot run left beside its picture: the grid, a blank line, the
+// entry fields.
+struct TShownText {
+  std::vector<std::string> GridLines;
+  std::string Fields;
+};
+
+TShownText ReadShownText(const std::string& file) {
+  std::ifstream in(file);
+  TShownText shown;
+  std::string line;
+  while (std::getline(in, line) && !line.empty()) shown.GridLines.push_back(line);
+  std::stringstream rest;
+  rest << in.rdbuf();
+  shown.Fields = rest.str();
+  return shown;
+}
+
 // The window on Wine's X11 driver and a virtual screen: its start-up search
-// lists every controller, and its placement is in the registry once it closed.
-TEST_F(WineProgramSegment, TheWindowListsTheSegmentAndKeepsItsPlacement) {
+// lists every controller, it shows the grid and the fields the Linux window
+// shows on the same segment, and its placement is in the registry once it
+// closed.
+TEST_F(WineProgramSegment, TheWindowShowsWhatTheLinuxWindowShowsAndKeepsItsPlacement) {
   auto hosts = MixedSegment();
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   const std::string shot = Env("TRELVIX_WINDOWS_SCREENSHOT").empty()
@@ -202,11 +222,15 @@ TEST_F(WineProgramSegment, TheWindowListsTheSegmentAndKeepsItsPlacement) {
   };
   const std::string drivers = "HKCU\\Software\\Wine\\Drivers";
   ASSERT_EQ(wine({"reg", "add", drivers, "/v", "Graphics", "/d", "x11", "/f"}).ExitCode, 0);
+  // Wine's GDI leaves the text of Qt's line edits undrawn with Qt's native
+  // font engine (the fields hold it, the picture shows them empty); Qt's own
+  // FreeType engine draws through Wine as the native engine does on Windows.
   const TCliRun window = RunCli(
       "/usr/bin/xvfb-run",
       TCliCall{segment->PcNamespace(),
                {"-a", "-s", "-screen 0 1366x768x24", "/usr/bin/wine", Folder + "/trelvix.exe",
-                "--screenshot", windowsShot, segment->Prefix() + ".20"},
+                "-platform", "windows:fontengine=freetype", "--screenshot", windowsShot,
+                segment->Prefix() + ".20"},
                "",
                ""});
   EndWineServer();
@@ -215,16 +239,40 @@ TEST_F(WineProgramSegment, TheWindowListsTheSegmentAndKeepsItsPlacement) {
   wine({"reg", "add", drivers, "/v", "Graphics", "/d", "null", "/f"});
   EXPECT_EQ(window.ExitCode, 0) << window.Err;
 
-  std::ifstream listFile(shot + ".txt");
-  std::stringstream list;
-  list << listFile.rdbuf();
-  const TCliRun linux = LinuxCli(*segment, {"search", "--format", "json"});
-  ASSERT_EQ(linux.ExitCode, 0) << linux.Err;
-  const auto rows = nlohmann::json::parse(linux.Out);
-  ASSERT_EQ(rows.size(), 6u);
-  for (const auto& row : rows) {
-    EXPECT_NE(list.str().find(row["MACAddress"].get<std::string>()), std::string::npos)
-        << row.dump() << "\n" << list.str();
+  QTemporaryDir linuxHome;
+  ASSERT_TRUE(linuxHome.isValid());
+  const std::string linuxShot = linuxHome.path().toStdString() + "/linux.png";
+  const TCliRun linuxWindow = RunCli(
+      "/usr/bin/env",
+      TCliCall{segment->PcNamespace(),
+               {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + linuxHome.path().toStdString(),
+                TRELVIX_GUI_PATH, "--screenshot", linuxShot, segment->Prefix() + ".20"},
+               "",
+               ""});
+  ASSERT_EQ(linuxWindow.ExitCode, 0) << linuxWindow.Err;
+
+  const TShownText windows = ReadShownText(shot + ".txt");
+  const TShownText linux = ReadShownText(linuxShot + ".txt");
+  // The network, the selected controller in the editor, every field as on Linux.
+  EXPECT_NE(windows.Fields.find("ED_Network\t" + segment->Prefix() + ".255\n"), std::string::npos)
+      << windows.Fields;
+  EXPECT_NE(windows.Fields.find("ED_IpAdr\t" + segment->Prefix() + ".20\n"), std::string::npos)
+      << windows.Fields;
+  EXPECT_EQ(windows.Fields, linux.Fields);
+  // Every row as on Linux, but for the controller outside the subnet: Wine
+  // pins its sockets to the adapter, and Linux then sends to an address with
+  // no route as if it were on the link, so the Windows program under Wine
+  // reads a record that Windows and Linux cannot reach.
+  ASSERT_EQ(linux.GridLines.size(), 7u) << ::testing::PrintToString(linux.GridLines);
+  ASSERT_EQ(windows.GridLines.size(), linux.GridLines.size())
+      << ::testing::PrintToString(windows.GridLines);
+  for (std::size_t i = 0; i < linux.GridLines.size(); ++i) {
+    if (linux.GridLines[i].find("Unreachable") != std::string::npos) {
+      EXPECT_EQ(windows.GridLines[i].substr(0, windows.GridLines[i].find("Unreachable")),
+                linux.GridLines[i].substr(0, linux.GridLines[i].find("Unreachable")));
+      continue;
+    }
+    EXPECT_EQ(windows.GridLines[i], linux.GridLines[i]);
   }
   std::ifstream picture(shot, std::ios::binary);
   EXPECT_TRUE(picture.good()) << shot;
