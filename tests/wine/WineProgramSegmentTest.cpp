@@ -108,9 +108,10 @@ TEST_F(WineProgramSegment, AdaptersListsThePcsAdapter) {
   EXPECT_EQ(run.Out.find("10.0."), std::string::npos) << run.Out;
 }
 
-// The controllers the PC can reach: for the one outside its subnet the
-// Windows program lists the stored values that the Linux program leaves empty
-// (a difference still open, so that row is left out of the byte comparison).
+// The controllers the PC can reach. The one outside its subnet is left out:
+// Wine pins the program's socket to the adapter, and Linux then sends to an
+// address with no route as if it were on the link, so under Wine its record
+// is read, which neither Windows nor Linux can do.
 TEST_F(WineProgramSegment, SearchPrintsTheSameBytesAsTheLinuxProgram) {
   auto hosts = MixedSegment();
   hosts.pop_back();
