@@ -42,6 +42,19 @@ folder="$drive_c/Program Files/Trelvix"
 menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Trelvix'
 
+step "an upgrade stays where the earlier installation is"
+elsewhere="$drive_c/Tools/Trelvix"
+wine "$setup" /S '/D=C:\Tools\Trelvix'
+wineserver -w
+wine "$setup" /S
+wineserver -w
+check "the second run installed over the first" test -f "$elsewhere/trelvix.exe" -a -f "$elsewhere/uninstall.exe"
+check "the second run left Program Files alone" test ! -e "$folder"
+check "one registration, at the first folder" bash -c "wine reg query '$uninstall_key' /v InstallLocation 2>/dev/null | tr -d '\r' | grep -qF 'C:\Tools\Trelvix'"
+wine "$elsewhere/uninstall.exe" /S
+wineserver -w
+check "the uninstaller removed the upgraded folder" test ! -e "$elsewhere"
+
 step "silent install"
 wine "$setup" /S
 wineserver -w
