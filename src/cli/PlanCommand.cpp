@@ -7,6 +7,7 @@
 
 #include "cli/ExitCodes.h"
 #include "cli/PlanFormats.h"
+#include "cli/PlanReportFormats.h"
 #include "cli/TerminalPrompt.h"
 #include "plan/PlanCheck.h"
 #include "plan/PlanFile.h"
@@ -78,7 +79,12 @@ int RunPlanCommand(TCommandRunner& runner, const TCliOptions& options,
   plan::TPlanContext context{adapter.IpAdr, adapter.NetMask, options.Plan.SkipMissing,
                              options.Plan.Via};
   const plan::TPlanCheck check = plan::CheckPlan(file, runner.Table(), context);
-  out << FormatPlanPreview(check, options.Format);
+  // Applied, the report is the command's list; the preview is what is asked about.
+  if (options.Plan.Apply) {
+    err.Line(FormatPlanPreview(check, TOutputFormat::Table));
+  } else {
+    out << FormatPlanPreview(check, options.Format);
+  }
   for (const plan::TPlanIssue& w : check.Warnings) err.Line("warning: " + PlanIssueLine(w));
   for (const plan::TPlanIssue& e : check.Errors) err.Line(PlanIssueLine(e));
   if (check.NeedsVia) {
@@ -101,9 +107,18 @@ int RunPlanCommand(TCommandRunner& runner, const TCliOptions& options,
     err.Line("Cancelled: nothing was sent.");
     return kExitRefused;
   }
-  err.Line("trelvix-cli: applying a plan needs the plan runner, which this build lacks; "
-           "nothing was sent.");
-  return kExitRefused;
+  const plan::TRunReport report = runner.RunPlan(check.Writes);
+  out << FormatRunReport(report, options.Format);
+  err.Line(RunReportSummary(report));
+  if (options.Plan.Report) {
+    std::ofstream file(*options.Plan.Report, std::ios::binary);
+    file << FormatRunReport(report, ReportFileFormat(*options.Plan.Report));
+    if (!file.flush()) {
+      err.Line("trelvix-cli: cannot write the report to " + *options.Plan.Report);
+      return kExitRefused;
+    }
+  }
+  return report.AllDone() && !report.Controllers.empty() ? kExitDone : kExitRefused;
 }
 
 }  // namespace trelvix::cli

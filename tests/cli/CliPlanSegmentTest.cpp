@@ -7,7 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <span>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "devices/AddressRules.h"
 #include "devices/EditorFieldChecks.h"
 #include "devices/HostNameRule.h"
+#include "arp/MacAddressText.h"
 #include "support/CliProcess.h"
 #include "support/NetnsSegment.h"
 #include "support/SimWire.h"
@@ -44,11 +49,34 @@ std::string XPort(const std::string& mac, int last) {
          R"(","type":"X5"})";
 }
 
-std::vector<testing::TControllerHost> Line() {
+std::vector<testing::TControllerHost> Line(const std::string& x21Knobs = "") {
+  std::string x21 = XPort(kX21, 21);
+  if (!x21Knobs.empty()) x21.insert(x21.size() - 1, "," + x21Knobs);
   testing::TControllerHost host;
-  host.SimConfig = R"({"controllers":[)" + XPort(kX20, 20) + "," + XPort(kX21, 21) + "," +
-                   Wmx(kW40, 40) + "," + Wmx(kW41, 41) + "]}";
+  host.SimConfig = R"({"controllers":[)" + XPort(kX20, 20) + "," + x21 + "," + Wmx(kW40, 40) +
+                   "," + Wmx(kW41, 41) + "]}";
   return {host};
+}
+
+// The writes and searches that reached the controllers, in order, from the
+// datagram `from` on: "write <address>" for an XPort's record 0, "write
+// <MAC>" for a WMX-OS writecfg, "readcfg" for a search's broadcast request.
+std::vector<std::string> Wire(const TNetnsSegment& segment, std::size_t from) {
+  std::vector<std::string> out;
+  const auto bytes = Received(segment);
+  const auto receivers = testing::Receivers(segment);
+  for (std::size_t i = from; i < bytes.size(); ++i) {
+    const std::string& d = bytes[i];
+    if (d.size() == 124 && d.compare(0, 4, std::string("\0\0\0\xFD", 4)) == 0) {
+      out.push_back("write " + receivers[i]);
+    } else if (d.size() > 14 && d[0] == 0x02 && d.find("\"writecfg\"") != std::string::npos) {
+      const auto* mac = reinterpret_cast<const std::uint8_t*>(d.data() + 7);
+      out.push_back("write " + arp::MacAddressText(std::span<const std::uint8_t, 6>(mac, 6)));
+    } else if (d.size() > 14 && d[0] == 0x02 && d.find("\"readcfg\"") != std::string::npos) {
+      out.push_back("readcfg");
+    }
+  }
+  return out;
 }
 
 TCliRun Cli(const TNetnsSegment& segment, std::vector<std::string> args,
@@ -196,6 +224,92 @@ TEST(CliPlan, ATemplateReadsBackAsAValidPlan) {
   EXPECT_NE(checked.Err.find(" changes to 4 controllers, 0 unchanged, 0 not found"),
             std::string::npos)
       << checked.Err;
+}
+
+// X21 leaves for .60, X20 takes its address, W41 takes X20's; W40 keeps its
+// address and gets a gateway and a host name.
+std::string ChainPlan(const std::string& p) {
+  return std::string("MAC address,IP address,Gateway,Host name\n") + kX20 + "," + p + "21,,\n" +
+         kX21 + "," + p + "60,,\n" + kW40 + ",," + p + "254,line-40\n" + kW41 + "," + p +
+         "20,,\n";
+}
+
+TEST(CliPlan, ApplyWritesInDependencyOrderVerifiesOnceAndReports) {
+  auto hosts = Line();
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+  QTemporaryDir folder;
+  const std::string plan = Write(folder, "plan.csv", ChainPlan(p));
+  const std::string reportPath = folder.filePath("report.json").toStdString();
+
+  const TCliRun asked = Cli(*segment, {"plan", plan, "--apply"}, "n\n");
+  EXPECT_EQ(asked.ExitCode, 1) << asked.Err;
+  EXPECT_NE(asked.Err.find("Apply 5 changes to 4 controllers?"), std::string::npos) << asked.Err;
+  EXPECT_NE(asked.Err.find("Cancelled: nothing was sent."), std::string::npos) << asked.Err;
+  EXPECT_EQ(Wire(*segment, 0), (std::vector<std::string>{"readcfg"})) << "only the search";
+
+  const std::size_t before = Received(*segment).size();
+  const TCliRun run = Cli(*segment, {"plan", plan, "--apply", "--yes", "--report", reportPath});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err << run.Out;
+  const std::vector<std::string> wire = Wire(*segment, before);
+  const auto at = [&](const std::string& what) {
+    return std::find(wire.begin(), wire.end(), what) - wire.begin();
+  };
+  for (const std::string& write :
+       {"write " + p + "20", "write " + p + "21", "write " + std::string(kW40),
+        "write " + std::string(kW41)}) {
+    EXPECT_EQ(std::count(wire.begin(), wire.end(), write), 1) << write;
+  }
+  EXPECT_LT(at("write " + p + "21"), at("write " + p + "20")) << "X21 leaves before X20 comes";
+  EXPECT_LT(at("write " + p + "20"), at("write " + std::string(kW41))) << "X20 before W41";
+  EXPECT_EQ(std::count(wire.begin(), wire.end(), "readcfg"), 2) << "the search, then one more";
+  EXPECT_EQ(wire.back(), "readcfg") << "the verifying search comes after every write";
+
+  for (const char* mac : {kX20, kX21, kW40, kW41}) {
+    EXPECT_NE(run.Out.find(mac), std::string::npos) << run.Out;
+  }
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 5) << run.Out;
+  EXPECT_EQ(run.Out.find("not verified"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Err.find("Report: 4 done, 0 written, not verified, 0 refused, 0 no answer, 0 not sent"),
+            std::string::npos)
+      << run.Err;
+
+  std::ifstream file(reportPath);
+  const auto report = nlohmann::json::parse(file);
+  EXPECT_EQ(report["allDone"], true);
+  ASSERT_EQ(report["controllers"].size(), 4u);
+  for (const auto& c : report["controllers"]) EXPECT_EQ(c["outcome"], "done") << c.dump();
+
+  const TCliRun again = Cli(*segment, {"search", "--format", "json"});
+  const auto rows = nlohmann::json::parse(again.Out);
+  std::map<std::string, std::string> addressOf;
+  for (const auto& row : rows) addressOf[row["MACAddress"]] = row["IpAdr"];
+  EXPECT_EQ(addressOf[kX20], p + "21");
+  EXPECT_EQ(addressOf[kX21], p + "60");
+  EXPECT_EQ(addressOf[kW41], p + "20");
+}
+
+TEST(CliPlan, AControllerThatNeverAnswersIsReportedAndWhatWaitsForItIsNotSent) {
+  auto hosts = Line(R"("knobs":{"neverAck":true})");
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+  QTemporaryDir folder;
+  const std::string reportPath = folder.filePath("report.csv").toStdString();
+  const TCliRun run = Cli(*segment, {"plan", Write(folder, "plan.csv", ChainPlan(p)), "--apply",
+                                     "--yes", "--report", reportPath, "--format", "csv"});
+  EXPECT_EQ(run.ExitCode, 1) << run.Err;
+  EXPECT_NE(run.Out.find(std::string(kX21) + ",XPort," + p + "21,no answer,"), std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find(std::string(kX20) + ",XPort," + p + "20,not sent,"), std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find(std::string(kW40) + ",WMX-OS," + p + "40,done,"), std::string::npos)
+      << run.Out;
+  std::ifstream file(reportPath);
+  const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, run.Out) << "the report file as the list printed";
+  const std::vector<std::string> wire = Wire(*segment, 0);
+  EXPECT_EQ(std::count(wire.begin(), wire.end(), "write " + p + "20"), 0) << "X20 waited in vain";
+  EXPECT_EQ(std::count(wire.begin(), wire.end(), "write " + std::string(kW41)), 0);
 }
 
 TEST(CliPlan, ABinaryFileIsNotAPlanFileAndNothingIsSent) {
