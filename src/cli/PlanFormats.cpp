@@ -125,17 +125,6 @@ std::string PreviewCsv(const plan::TPlanCheck& check) {
 
 }  // namespace
 
-std::string CsvCell(const std::string& text) {
-  const std::string cell = devices::SpreadsheetCell(text);
-  if (cell.find_first_of(",\"") == std::string::npos) return cell;
-  std::string out = "\"";
-  for (char c : cell) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string PlanStatusName(TPlanStatus status) {
   switch (status) {
     case TPlanStatus::Change:
@@ -160,24 +149,6 @@ std::string FormatPlanPreview(const plan::TPlanCheck& check, TOutputFormat forma
       break;
   }
   return PreviewTable(check);
-}
-
-std::string PlanIssueLine(const plan::TPlanIssue& issue) {
-  if (issue.Line == 0) return issue.Text;
-  return "line " + std::to_string(issue.Line) + (issue.Mac.empty() ? "" : ", " + issue.Mac) +
-         ": " + issue.Text;
-}
-
-std::string PlanSummary(const plan::TPlanCheck& check) {
-  std::size_t unchanged = 0;
-  std::size_t missing = 0;
-  for (const TControllerPlan& c : check.Controllers) {
-    unchanged += c.Status == TPlanStatus::Unchanged ? 1 : 0;
-    missing += c.Status == TPlanStatus::NotFound ? 1 : 0;
-  }
-  return "Plan: " + std::to_string(check.ChangedFields()) + " changes to " +
-         std::to_string(check.ChangedControllers()) + " controllers, " +
-         std::to_string(unchanged) + " unchanged, " + std::to_string(missing) + " not found";
 }
 
 }  // namespace trelvix::cli

@@ -8,6 +8,7 @@
 
 #include "cli/CliOptions.h"
 #include "plan/PlanCheck.h"
+#include "plan/PlanText.h"
 
 namespace trelvix::cli {
 
@@ -15,13 +16,10 @@ std::string FormatPlanPreview(const plan::TPlanCheck& check, TOutputFormat forma
 
 std::string PlanStatusName(plan::TPlanStatus status);
 
-// "line 3, 00-20-4A-00-00-02: what is wrong"; the whole file's alone.
-std::string PlanIssueLine(const plan::TPlanIssue& issue);
+// The window says these as well; they are the plan's own words.
+using plan::CsvCell;
+using plan::PlanIssueLine;
+using plan::PlanSummary;
 
-// "Plan: 4 changes to 2 controllers, 1 unchanged, 0 not found"
-std::string PlanSummary(const plan::TPlanCheck& check);
-
-// A CSV cell as the export writes one.
-std::string CsvCell(const std::string& text);
 
 }  // namespace trelvix::cli

@@ -7,13 +7,14 @@
 
 #include "cli/CliOptions.h"
 #include "plan/RunReport.h"
+#include "plan/RunReportFiles.h"
 
 namespace trelvix::cli {
 
 std::string FormatRunReport(const plan::TRunReport& report, TOutputFormat format);
 
-// "Report: 3 done, 1 written, not verified, 0 refused, 0 no answer, 0 not sent"
-std::string RunReportSummary(const plan::TRunReport& report);
+// The files and the counts are the plan's own, as the window writes them.
+using plan::RunReportSummary;
 
 // The format a report file is written in, by its name's extension.
 TOutputFormat ReportFileFormat(const std::string& path);
