@@ -69,7 +69,7 @@ void TMainFrm::FindMACAddress1Click() {
 }
 
 void TMainFrm::ExportDeviceList1Click() {
-  const std::optional<TSaveChoice> choice = FSeams.SaveDialog->AskSavePath(this);
+  const std::optional<TSaveChoice> choice = FSeams.SaveDialog->AskSavePath(this, {});
   if (!choice) return;
   // The whole table, whatever the filter hides: the file is the list the search found.
   const std::string text = choice->FileType == kJsonFileType ? devices::DeviceListJson(MD_XPort)
