@@ -106,7 +106,7 @@ int TMainFrm::Progress() const {
 }
 
 void TMainFrm::SetProgress(int percent) {
-  JvProgressBar1->SetPosition(percent);
+  JvProgressBar1->SetPosition(PlanProgress().value_or(percent));
 }
 
 void TMainFrm::SetStatusText(const std::string& text) {
@@ -136,6 +136,7 @@ void TMainFrm::SetApplyEnabled(bool enabled) {
 
 void TMainFrm::SetSearchEnabled(bool enabled) {
   BT_SearchAll->setEnabled(enabled);
+  UpdatePlanCommands();
 }
 
 void TMainFrm::SetGridEnabled(bool enabled) {
