@@ -133,8 +133,6 @@ void TMainFrm::FormShow() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
-  // The grid's layout is kept without the plan's column, which the next start lacks.
-  ClosePlan1Click();
   SaveLayout();
   QMainWindow::closeEvent(event);
 }
@@ -164,6 +162,8 @@ void TMainFrm::RestoreLayout() {
 }
 
 void TMainFrm::SaveLayout() {
+  // Kept without the plan's column, which the next start lacks; the window is closing.
+  TakePlanFromGrid();
   QSettings settings = LayoutSettings();
   settings.beginGroup("MainFrm");
   settings.setValue("Geometry", saveGeometry());

@@ -157,6 +157,8 @@ class TMainFrm : public QMainWindow,
   void ShowPlanReport();
   void SavePlanReport();
   void UpdatePlanCommands();
+  // The grid without the plan's column and widths, as the next start has it.
+  void TakePlanFromGrid();
   // While a plan's writes go out, the bar counts them instead of a wait.
   std::optional<int> PlanProgress() const;
   // The grid's selection follows the table's current row.

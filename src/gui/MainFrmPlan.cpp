@@ -232,14 +232,18 @@ void TMainFrm::SavePlanReport() {
 
 void TMainFrm::ClosePlan1Click() {
   if (!FPlan || FPlan->Phase == TPlanPhase::Running) return;
-  const std::map<int, int> widths = std::move(FPlan->Widths);
+  const bool shown = FModel->HasPlan();
+  TakePlanFromGrid();
   FPlan.reset();
-  if (FModel->HasPlan()) {
-    FModel->SetPlan(std::nullopt);
-    StatusBar1->clear();
-  }
-  for (const auto& [column, width] : widths) DG_DeviceList->setColumnWidth(column, width);
+  if (shown) StatusBar1->clear();
   UpdatePlanCommands();
+}
+
+void TMainFrm::TakePlanFromGrid() {
+  if (!FPlan) return;
+  FModel->SetPlan(std::nullopt);
+  for (const auto& [column, width] : FPlan->Widths) DG_DeviceList->setColumnWidth(column, width);
+  FPlan->Widths.clear();
 }
 
 void TMainFrm::UpdatePlanCommands() {
