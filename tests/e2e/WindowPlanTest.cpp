@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -367,6 +369,17 @@ TEST(WindowPlan, CancelInTheMiddleStopsAfterTheWriteInFlightAndReportsWhatWasWri
             "Report: 2 done, 0 written, not verified, 0 refused, 0 no answer, 1 not sent (cancelled)");
   EXPECT_FALSE(w.BT_CancelPlan->isVisible());
   EXPECT_EQ(w.JvProgressBar1->Text(), "");
+
+  // Closed with the report still shown, the window keeps the grid's layout
+  // as the next start, without a plan, has its columns.
+  app.Close();
+  QTableView next;
+  QStandardItemModel columns(0, kPlanned);
+  next.setModel(&columns);
+  const QByteArray saved = QSettings("ZEL", "Trelvix").value("MainFrm/Columns").toByteArray();
+  ASSERT_TRUE(next.horizontalHeader()->restoreState(saved));
+  EXPECT_EQ(next.horizontalHeader()->count(), kPlanned);
+  for (int c = 0; c < kPlanned; ++c) EXPECT_EQ(next.horizontalHeader()->logicalIndex(c), c);
 }
 
 TEST(WindowPlan, AControllerThatNeverAcknowledgesIsReportedWithoutHoldingUpTheOthers) {
