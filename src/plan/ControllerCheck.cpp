@@ -163,7 +163,7 @@ std::optional<std::string> ApplyRefusal(devices::TPlainEditor& editor,
   }
   const int protocol = editor.EthProtocolIndex();
   const bool remoteHostSet = !IsZero(editor, TAddressField::RemoteHost);
-  if (protocol == kTcpClient && remoteHostSet == false) return std::string(devices::kApplyM1);
+  if (protocol == kTcpClient && !remoteHostSet) return std::string(devices::kApplyM1);
   if (protocol == kUdp && remoteHostSet) out.Warnings.push_back(devices::kApplyM2);
   if (!xport && protocol == kTcpServer && remoteHostSet) {
     out.Warnings.push_back(devices::kApplyM3);
