@@ -289,6 +289,29 @@ TEST(CliPlan, ApplyWritesInDependencyOrderVerifiesOnceAndReports) {
   EXPECT_EQ(addressOf[kW41], p + "20");
 }
 
+TEST(CliPlan, TwoXPortsSwapAddressesThroughTheInterimAddress) {
+  auto hosts = Line();
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+  QTemporaryDir folder;
+  const std::string plan = Write(folder, "swap.csv",
+                                 std::string("MAC address;IP address\n") + kX20 + ";" + p +
+                                     "21\n" + kX21 + ";" + p + "20\n");
+  const TCliRun run =
+      Cli(*segment, {"plan", plan, "--via", p + "200", "--apply", "--yes", "--format", "json"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err << run.Out;
+  std::vector<std::string> writes;
+  for (const std::string& w : Wire(*segment, 0)) {
+    if (w != "readcfg") writes.push_back(w);
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"write " + p + "20", "write " + p + "21",
+                                              "write " + p + "200"}))
+      << "X20 to the interim address, X21 to X20's, X20 from there to X21's";
+  const auto report = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(report["counts"]["done"], 2);
+  EXPECT_EQ(report["controllers"].size(), 2u);
+}
+
 TEST(CliPlan, AControllerThatNeverAnswersIsReportedAndWhatWaitsForItIsNotSent) {
   auto hosts = Line(R"("knobs":{"neverAck":true})");
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
