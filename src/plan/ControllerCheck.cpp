@@ -5,6 +5,7 @@
 #include "devices/EditorFieldChecks.h"
 #include "devices/HostNameRule.h"
 #include "devices/Utf8Text.h"
+#include "xport/XPortMessages.h"
 
 namespace trelvix::plan {
 namespace {
@@ -160,6 +161,10 @@ std::optional<std::string> ApplyRefusal(devices::TPlainEditor& editor,
   const bool factoryName = !xport && devices::IsFactoryHostName(editor.HostNameText(), table);
   if (auto refusal = devices::FirstFieldRefusal(editor, {context.PcAddress, !xport && !factoryName})) {
     return refusal->Message;
+  }
+  // The update writes the record the search read back; without it, it refuses.
+  if (xport && table.AsBytes(TField::Setup0).size() != xport::kRecordZeroSize) {
+    return "Invalid Setup Record for " + table.AsString(TField::IpAdr);
   }
   const int protocol = editor.EthProtocolIndex();
   const bool remoteHostSet = !IsZero(editor, TAddressField::RemoteHost);
