@@ -5,6 +5,7 @@
 #include "devices/EditorFieldChecks.h"
 #include "devices/HostNameRule.h"
 #include "devices/Utf8Text.h"
+#include "xport/XPortMessages.h"
 
 namespace trelvix::plan {
 namespace {
@@ -161,9 +162,13 @@ std::optional<std::string> ApplyRefusal(devices::TPlainEditor& editor,
   if (auto refusal = devices::FirstFieldRefusal(editor, {context.PcAddress, !xport && !factoryName})) {
     return refusal->Message;
   }
+  // The update writes the record the search read back; without it, it refuses.
+  if (xport && table.AsBytes(TField::Setup0).size() != xport::kRecordZeroSize) {
+    return "Invalid Setup Record for " + table.AsString(TField::IpAdr);
+  }
   const int protocol = editor.EthProtocolIndex();
   const bool remoteHostSet = !IsZero(editor, TAddressField::RemoteHost);
-  if (protocol == kTcpClient && remoteHostSet == false) return std::string(devices::kApplyM1);
+  if (protocol == kTcpClient && !remoteHostSet) return std::string(devices::kApplyM1);
   if (protocol == kUdp && remoteHostSet) out.Warnings.push_back(devices::kApplyM2);
   if (!xport && protocol == kTcpServer && remoteHostSet) {
     out.Warnings.push_back(devices::kApplyM3);

@@ -107,10 +107,13 @@ std::variant<TPlanTemplate, std::string> MakePlanTemplate(const devices::TDevice
 
   std::uint32_t next = devices::AddressValue(*from);
   const std::uint32_t network = next & devices::AddressValue(*mask);
-  std::string csv = "MAC address,Type,IP address";
-  if (request.Netmask) csv += ",Netmask";
-  if (request.Gateway) csv += ",Gateway";
-  if (request.HostNamePrefix) csv += ",Host name";
+  // The type is the export's column, which a plan reads and ignores: it tells
+  // the technician which controller a line is.
+  const auto title = [](TPlanField field) { return "," + std::string(PlanFieldTitle(field)); };
+  std::string csv = std::string(kMacTitle) + ",Type" + title(TPlanField::IpAddress);
+  if (request.Netmask) csv += title(TPlanField::Netmask);
+  if (request.Gateway) csv += title(TPlanField::Gateway);
+  if (request.HostNamePrefix) csv += title(TPlanField::HostName);
   csv += "\n";
   std::size_t number = 0;
   for (const auto& [mac, c] : listed) {

@@ -289,6 +289,29 @@ TEST(CliPlan, ApplyWritesInDependencyOrderVerifiesOnceAndReports) {
   EXPECT_EQ(addressOf[kW41], p + "20");
 }
 
+TEST(CliPlan, TwoXPortsSwapAddressesThroughTheInterimAddress) {
+  auto hosts = Line();
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+  QTemporaryDir folder;
+  const std::string plan = Write(folder, "swap.csv",
+                                 std::string("MAC address;IP address\n") + kX20 + ";" + p +
+                                     "21\n" + kX21 + ";" + p + "20\n");
+  const TCliRun run =
+      Cli(*segment, {"plan", plan, "--via", p + "200", "--apply", "--yes", "--format", "json"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err << run.Out;
+  std::vector<std::string> writes;
+  for (const std::string& w : Wire(*segment, 0)) {
+    if (w != "readcfg") writes.push_back(w);
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"write " + p + "20", "write " + p + "21",
+                                              "write " + p + "200"}))
+      << "X20 to the interim address, X21 to X20's, X20 from there to X21's";
+  const auto report = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(report["counts"]["done"], 2);
+  EXPECT_EQ(report["controllers"].size(), 2u);
+}
+
 TEST(CliPlan, AControllerThatNeverAnswersIsReportedAndWhatWaitsForItIsNotSent) {
   auto hosts = Line(R"("knobs":{"neverAck":true})");
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
@@ -312,16 +335,37 @@ TEST(CliPlan, AControllerThatNeverAnswersIsReportedAndWhatWaitsForItIsNotSent) {
   EXPECT_EQ(std::count(wire.begin(), wire.end(), "write " + std::string(kW41)), 0);
 }
 
-TEST(CliPlan, ABinaryFileIsNotAPlanFileAndNothingIsSent) {
+// A file refused as a whole says so, alone, before any search.
+TEST(CliPlan, AFileRefusedAsAWholeSaysSoAloneAndSendsNothing) {
   auto hosts = Line();
   TRELVIX_REQUIRE_SEGMENT(segment, hosts);
   QTemporaryDir folder;
-  const std::string plan =
-      Write(folder, "plan.xlsx", std::string("PK\x03\x04\x14\0\x06\0\x08\0", 10) + "[Content_Types]");
-  const TCliRun run = Cli(*segment, {"plan", plan});
-  EXPECT_EQ(run.ExitCode, 2);
-  EXPECT_EQ(run.Err, "not a plan file\n");
-  EXPECT_EQ(run.Out, "");
+  const std::string huge = folder.filePath("huge.csv").toStdString();
+  {
+    std::ofstream file(huge, std::ios::binary);
+    file << "MAC address\n";
+    file.seekp(50 * 1024 * 1024);
+    file << "\n";
+  }
+  const struct {
+    std::string path;
+    std::string err;
+  } cases[] = {
+      {Write(folder, "plan.xlsx", std::string("PK\x03\x04\x14\0\x06\0\x08\0", 10) + "[Content_Types]"),
+       "not a plan file\n"},
+      {Write(folder, "latin1.csv", "MAC address;Standort\n00-20-4A-00-00-20;Pr\xFC" "fstand\n"),
+       "not a plan file\n"},
+      {huge, "The plan file is too large: a plan has fewer than 50 MB.\n"},
+      {Write(folder, "long.csv", "MAC address\n" + std::string(100000, '\n')),
+       "The plan file is too long: a plan has fewer than 100000 lines.\n"},
+      {Write(folder, "empty.csv", ""), "The plan has no header line.\n"},
+  };
+  for (const auto& c : cases) {
+    const TCliRun run = Cli(*segment, {"plan", c.path});
+    EXPECT_EQ(run.ExitCode, 2) << c.path;
+    EXPECT_EQ(run.Err, c.err) << c.path;
+    EXPECT_EQ(run.Out, "") << c.path;
+  }
   EXPECT_TRUE(Received(*segment).empty()) << "not even a search";
 }
 

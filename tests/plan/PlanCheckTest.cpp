@@ -211,6 +211,17 @@ TEST(PlanCheck, AnXPortWriteKeepsTheEditorsRemotePortRule) {
   EXPECT_EQ(check.Writes[0].Family, TFamily::XPort);
 }
 
+TEST(PlanCheck, AnXPortWhoseRecordTheSearchDidNotReadIsRefusedAsTheUpdateRefusesIt) {
+  devices::TDeviceTable table;
+  XPortRow(kX1, "10.0.0.11").Setup0({}).AppendTo(table);
+  Note(table);
+  const auto check = CheckPlan(
+      ReadPlan(std::string("MAC address,IP address\n") + kX1 + ",10.0.0.21\n"), table,
+      SegmentContext());
+  EXPECT_EQ(Listed(check.Errors),
+            std::string("2|") + kX1 + "|Invalid Setup Record for 10.0.0.11\n");
+}
+
 TEST(PlanCheck, TurningDhcpOffStoresTheAddressTheListShows) {
   devices::TDeviceTable table;
   XPortRow(kX1, "10.0.0.11").Dhcp(true).StoredIp("0.0.0.0").Gateway("0.0.0.0").AppendTo(table);
