@@ -90,7 +90,8 @@ QVariant TDeviceListModel::PlanData(const devices::TDeviceRow& row, int column, 
       FPlan ? FPlan->Of(row.AsString(devices::TField::MACAddress)) : nullptr;
   if (column == devices::kDeviceColumnCount) {
     if (!planned) return {};
-    if (role == Qt::DisplayRole) return Utf8Text(planned->Planned);
+    // A long reason is cut in its cell; the tip says it whole.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return Utf8Text(planned->Planned);
     if (role == Qt::BackgroundRole && planned->Change) return QBrush(PlanColour());
     return {};
   }
@@ -120,7 +121,7 @@ QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
   // A planned change is not yet the controller's: its cell says so in words and
   // colour instead of the state it has.
   if (PlanShows(row, index.column())) {
-    return role == Qt::DisplayRole || role == Qt::BackgroundRole
+    return role == Qt::DisplayRole || role == Qt::BackgroundRole || role == Qt::ToolTipRole
                ? PlanData(row, index.column(), role)
                : QVariant();
   }

@@ -32,7 +32,7 @@ class TDeviceListModel final : public QAbstractTableModel, private devices::TDev
   // a row whose MAC address answered from more than one address has its MAC
   // cell marked alike and the tooltip names those addresses. With a plan, a
   // last column "Planned" and, in the plan's rows, each cell the plan changes
-  // as its text says, in the plan's colour.
+  // as its text says, in the plan's colour; the Planned cell's tip says it whole.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   // Horizontal: the column title, in a bold font.
   QVariant headerData(int section, Qt::Orientation orientation,

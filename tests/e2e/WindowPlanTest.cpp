@@ -407,6 +407,8 @@ TEST(WindowPlan, AControllerThatNeverAcknowledgesIsReportedWithoutHoldingUpTheOt
   EXPECT_TRUE(Contains(app.Boxes.Seen[1].Text, Displayed("2 done\r0 written, not verified\r0 refused\r1 no answer")))
       << app.Boxes.Seen[1].Text;
   EXPECT_EQ(Cell(app, Mac("xport", 20), kPlanned), "no answer: Timeout updating " + p + "20");
+  EXPECT_EQ(app.ToolTipAt(RowOf(app, Mac("xport", 20)), kPlanned),
+            "no answer: Timeout updating " + p + "20");
   EXPECT_EQ(Cell(app, Mac("xport", 21), kPlanned), "done");
   EXPECT_EQ(Cell(app, Mac("wmxos", 40), kPlanned), "done");
   EXPECT_EQ(Cell(app, Mac("xport", 21), kIp), p + "61");
