@@ -10,9 +10,10 @@
 #                      the Windows installer trelvix-<version>-win64-setup.exe and the portable
 #                      zip, left in build-windows-qt (the first run builds Qt for Windows: see
 #                      scripts/build-qt-windows.sh)
-#   ./run.sh --screenshot FILE [ADDRESS]
+#   ./run.sh --screenshot FILE [ADDRESS] [--plan PLAN [--apply]]
 #                      a picture of the main window on the demo segment after a search, with
-#                      the row of ADDRESS selected, under Xvfb (needs root)
+#                      the row of ADDRESS selected, under Xvfb (needs root); with --plan the
+#                      preview of that commissioning plan, with --apply its report
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -53,7 +54,7 @@ if [ "${1:-}" = "--windows" ]; then
 fi
 if [ "${1:-}" = "--screenshot" ]; then
   cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-arp trelvix-sim
-  exec ./scripts/demo.sh build-release --screenshot "${2:?usage: ./run.sh --screenshot FILE [ADDRESS]}" "${3:-}"
+  exec ./scripts/demo.sh build-release --screenshot "${2:?usage: ./run.sh --screenshot FILE [ADDRESS]}" "${@:3}"
 fi
 cmake --build build-release -j "${TRELVIX_JOBS:-2}" --target trelvix trelvix-arp
 grant_arp_helper

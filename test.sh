@@ -49,7 +49,7 @@ ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTRELVIX_SANITIZE=ON
 
-section "fuzzing (bounded: 30 s for each of the two targets)"
+section "fuzzing (bounded: 30 s for each of the three targets)"
 ./scripts/fuzz.sh "${TRELVIX_FUZZ_SECONDS:-30}"
 
 section "end"

@@ -15,8 +15,9 @@ declare -A allowed=(
   [xport]="devices program net arp"
   [wmxos]="devices program net arp"
   [core]="xport wmxos devices program net arp"
-  [gui]="core xport wmxos devices program net arp"
-  [cli]="core xport wmxos devices program net arp"
+  [plan]="core xport wmxos devices program net arp"
+  [gui]="plan core xport wmxos devices program net arp"
+  [cli]="plan core xport wmxos devices program net arp"
 )
 
 status=0

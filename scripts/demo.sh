@@ -3,17 +3,26 @@
 # families, and Trelvix started on its PC side. The segment is removed when
 # Trelvix exits (or this script is interrupted). Needs root.
 #
-#   scripts/demo.sh BUILD_DIR [--screenshot FILE [ADDRESS]]
+#   scripts/demo.sh BUILD_DIR [--screenshot FILE [ADDRESS] [--plan PLAN [--apply]]]
 # With --screenshot, Trelvix runs under a virtual X server with a common
 # laptop's 1366 x 768 screen, searches, selects the row of ADDRESS (or the
-# first), saves a picture of that screen to FILE and ends.
+# first), saves a picture of that screen to FILE and ends. With --plan it
+# pictures the preview of that commissioning plan instead, and with --apply
+# the report box at the end of its run.
 set -euo pipefail
 
 build=${1:?usage: demo.sh BUILD_DIR [--screenshot FILE]}
 shot=""
 if [ "${2:-}" = "--screenshot" ]; then
   shot=$(realpath -m "${3:?--screenshot needs a file name}")
-  select=${4:-}
+  shift 3
+  rest=()
+  for arg in "$@"; do
+    # A plan file is read from inside the namespace, by its full path.
+    if [ "${prev:-}" = "--plan" ]; then arg=$(realpath "$arg"); fi
+    if [ -n "$arg" ]; then rest+=("$arg"); fi
+    prev=$arg
+  done
 fi
 sim="$build/tools/sim/trelvix-sim"
 trelvix="$build/bin/trelvix"
@@ -94,7 +103,7 @@ Demo segment is up: the PC side is namespace $pc (192.168.1.10/24).
 Starting Trelvix there; the segment goes when it exits.
 TXT
 if [ -n "$shot" ]; then
-  ip netns exec "$pc" xvfb-run -a -s "-screen 0 1366x768x24" "$trelvix" --screenshot "$shot" $select
+  ip netns exec "$pc" xvfb-run -a -s "-screen 0 1366x768x24" "$trelvix" --screenshot "$shot" "${rest[@]}"
   echo "Screenshot: $shot"
   exit 0
 fi

@@ -4,8 +4,9 @@
 # target, default 30) or a number of runs:
 #   scripts/fuzz.sh [SECONDS] [RUNS] [TARGET...]
 # Targets: reply (recognition of a broadcast reply and the reading of its
-# values) and dispatch (the datagram dispatcher with the program's sequences
-# behind it); both when none is named.
+# values), dispatch (the datagram dispatcher with the program's sequences
+# behind it) and plan (a commissioning plan read and checked against a small
+# segment); all three when none is named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,13 +14,13 @@ seconds=${1:-30}
 runs=${2:--1}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(reply dispatch)
+[ ${#targets[@]} -gt 0 ] || targets=(reply dispatch plan)
 
 out=build-fuzz
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
   -Isrc)
 
-# Both targets link the whole core below the front ends: the dispatcher reaches
+# Every target links the whole core below the front ends: the dispatcher reaches
 # every family's sequences, the frames read addresses through the devices'
 # rules, and the endpoint's notifier is Qt Core's. The ARP helper's netlink
 # half stays out, and so do the files only a front end reaches (the helper
@@ -27,7 +28,7 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 # gives) and the Windows build's platform files.
 core=()
 for source in src/net/*.cpp src/arp/ArpArguments.cpp src/arp/MacAddressText.cpp src/program/*.cpp \
-  src/devices/*.cpp src/xport/*.cpp src/wmxos/*.cpp src/core/*.cpp; do
+  src/devices/*.cpp src/xport/*.cpp src/wmxos/*.cpp src/core/*.cpp src/plan/*.cpp; do
   case $source in
     src/program/InstallLayout.cpp | src/devices/HelperArpCache.cpp) ;;
     src/*/Win*.cpp | src/devices/IpHelperArpCache.cpp) ;;
@@ -38,7 +39,7 @@ done
 qt_cflags=$(pkg-config --cflags Qt6Core)
 qt_libs=$(pkg-config --libs Qt6Core)
 
-# The core is compiled once, two files at a time, for both targets.
+# The core is compiled once, two files at a time, for every target.
 build_core() {
   mkdir -p "$out/obj"
   local source object
@@ -61,6 +62,7 @@ build_target() {
 
 build_reply() { build_target fuzz/ReplyFuzzer.cpp reply_fuzzer; }
 build_dispatch() { build_target fuzz/DispatchFuzzer.cpp dispatch_fuzzer; }
+build_plan() { build_target fuzz/PlanFuzzer.cpp plan_fuzzer; }
 
 mkdir -p "$out"
 rm -rf "$out/obj"
@@ -71,6 +73,7 @@ for target in "${targets[@]}"; do
   case $target in
     reply) seeds=fuzz/corpus; dict=() ;;
     dispatch) seeds=; dict=(-dict=fuzz/dispatch.dict) ;;
+    plan) seeds=fuzz/plan-corpus; dict=() ;;
     *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
   esac
   corpus="$out/$target-corpus"

@@ -15,6 +15,12 @@ constexpr const char* kDefaultsUsage =
 constexpr const char* kTempIpUsage =
     "trelvix-cli temp-ip MAC IP [--adapter ADDR] [--format table|json|csv] [--yes]";
 
+constexpr const char* kPlanUsage =
+    "trelvix-cli plan FILE [--adapter ADDR] [--format table|json|csv] [--skip-missing]\n"
+    "                      [--via ADDRESS] [--apply [--yes] [--report FILE]]\n"
+    "trelvix-cli plan --template FROM-ADDRESS [--adapter ADDR] [--mask M] [--gateway G]\n"
+    "                      [--hostname-prefix P]";
+
 constexpr const char* kAdapterText =
     "  --adapter ADDR   the network adapter, by its IPv4 address. With one adapter\n"
     "                   address it may be left out; with several and none given the\n"
@@ -45,6 +51,8 @@ constexpr const char* kOverview =
     "                    reset one controller to its factory defaults\n"
     "  temp-ip MAC IP    give an unreachable XPort controller a temporary address,\n"
     "                    then search again\n"
+    "  plan FILE         check a commissioning plan (a CSV address list) against a\n"
+    "                    search and show it; with --apply, write it\n"
     "\n"
     "TARGET is a controller's IP address as the table lists it (IP address column)\n"
     "or its MAC address (00-20-4A-12-34-56 or 00:20:4A:12:34:56, any case).\n"
@@ -71,6 +79,8 @@ std::string UsageLine(std::optional<TCommand> command) {
       return std::string("Usage: ") + kDefaultsUsage;
     case TCommand::TempIp:
       return std::string("Usage: ") + kTempIpUsage;
+    case TCommand::Plan:
+      return std::string("Usage: ") + kPlanUsage;
     case TCommand::Help:
       break;
   }
@@ -80,7 +90,7 @@ std::string UsageLine(std::optional<TCommand> command) {
 std::string HelpText(std::optional<TCommand> command) {
   if (!command) {
     return kOverview + std::string("Usage:\n") + kAdaptersUsage + "\n" + kSearchUsage + "\n" +
-           kSetUsage + "\n" + kDefaultsUsage + "\n" + kTempIpUsage + "\n\n" + kExitText;
+           kSetUsage + "\n" + kDefaultsUsage + "\n" + kTempIpUsage + "\n" + kPlanUsage + "\n\n" + kExitText;
   }
   switch (*command) {
     case TCommand::Adapters:
@@ -163,6 +173,42 @@ std::string HelpText(std::optional<TCommand> command) {
                   "that refuses the entry, or a\n"
                   "controller that does not answer at IP afterwards, exits 1.\n\n" +
                       std::string(kAdapterText));
+    case TCommand::Plan:
+      return Page(kPlanUsage,
+                  "Reads a commissioning plan, searches, and checks every line against the\n"
+                  "controllers found before anything is sent. The plan is a CSV file (UTF-8,\n"
+                  "with or without a byte-order mark; comma or semicolon separated) whose\n"
+                  "header names the columns with the device list's titles, as search --format\n"
+                  "csv and the window's export write them: \"MAC address\" is required and\n"
+                  "names the controller; \"IP address\", \"DHCP\" (yes/no, on/off, 1/0),\n"
+                  "\"Netmask\", \"Gateway\", \"Port\", \"RemoteHost\", \"Remote port\" (XPort),\n"
+                  "\"Host name\" (WMX-OS) and \"Protocol\" (udp, tcp-server, tcp-client) are\n"
+                  "set; the other columns of the export are ignored, any other column is an\n"
+                  "error. An empty cell, or one equal to the controller's value, leaves it\n"
+                  "unchanged, so an exported list edited in a spreadsheet is a plan.\n"
+                  "Each value goes through the checks Apply makes, with Apply's messages;\n"
+                  "what Apply would ask is shown as a warning. Also an error: a MAC address\n"
+                  "twice, two controllers planned to one address, an address another device\n"
+                  "answers from, a controller the search did not find, one whose address is\n"
+                  "shared. Every error is listed (line, MAC address, what is wrong) and\n"
+                  "nothing is sent (exit 2); a valid plan exits 0.\n"
+                  "Controllers are written so that no two share an address on the way; two\n"
+                  "that exchange addresses need a free interim address (--via).\n\n" +
+                      std::string(kAdapterText) +
+                      "  --format F       the preview: table (the default), json or csv\n"
+                      "  --skip-missing   a controller not found is a warning, not an error\n"
+                      "  --via ADDRESS    a free address on this PC's subnet that breaks each\n"
+                      "                   cycle of exchanged addresses with one extra write\n"
+                      "  --apply          write the plan after one confirmation\n"
+                      "  --yes            answer that confirmation with OK\n"
+                      "  --report FILE    also write the report as CSV or JSON (by extension)\n"
+                      "  --template FROM  print a plan that gives every controller found, in\n"
+                      "                   MAC address order, consecutive addresses from FROM,\n"
+                      "                   passing over addresses that stay taken (this PC's,\n"
+                      "                   controllers left out); ready to edit\n"
+                      "  --mask M, --gateway G, --hostname-prefix P\n"
+                      "                   with --template: the netmask and gateway for every\n"
+                      "                   line, and host names P1, P2, ... for WMX-OS controllers\n");
     case TCommand::Help:
       break;
   }

@@ -17,7 +17,7 @@ struct TCommandName {
 constexpr TCommandName kCommands[] = {
     {"adapters", TCommand::Adapters}, {"search", TCommand::Search},
     {"set", TCommand::Set},           {"factory-defaults", TCommand::FactoryDefaults},
-    {"temp-ip", TCommand::TempIp},
+    {"temp-ip", TCommand::TempIp},    {"plan", TCommand::Plan},
 };
 
 std::optional<int> PortNumber(const std::string& text) {
@@ -92,9 +92,11 @@ std::optional<std::string> Port(std::optional<int>& into, const std::string& v,
 const std::map<std::string, TOptionRule>& Rules() {
   using C = TCommand;
   static const std::vector<C> kSet{C::Set};
+  static const std::vector<C> kPlan{C::Plan};
+  static const std::vector<C> kSetAndPlan{C::Set, C::Plan};
   static const std::map<std::string, TOptionRule> rules{
       {"--adapter",
-       {{C::Search, C::Set, C::FactoryDefaults, C::TempIp},
+       {{C::Search, C::Set, C::FactoryDefaults, C::TempIp, C::Plan},
         true,
         [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
           if (!IsDottedAddress(v))
@@ -103,7 +105,7 @@ const std::map<std::string, TOptionRule>& Rules() {
           return std::nullopt;
         }}},
       {"--format",
-       {{C::Search, C::TempIp},
+       {{C::Search, C::TempIp, C::Plan},
         true,
         [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
           if (v == "table") {
@@ -130,12 +132,12 @@ const std::map<std::string, TOptionRule>& Rules() {
           return Address(o.Edits.Ip, v, "--ip", TAddressUse::Host);
         }}},
       {"--mask",
-       {kSet, true,
+       {kSetAndPlan, true,
         [](TCliOptions& o, const std::string& v) {
           return Address(o.Edits.Mask, v, "--mask", TAddressUse::Mask);
         }}},
       {"--gateway",
-       {kSet, true,
+       {kSetAndPlan, true,
         [](TCliOptions& o, const std::string& v) {
           return Address(o.Edits.Gateway, v, "--gateway", TAddressUse::Peer);
         }}},
@@ -173,7 +175,7 @@ const std::map<std::string, TOptionRule>& Rules() {
           return std::nullopt;
         }}},
       {"--timeout",
-       {{C::Adapters, C::Search, C::Set, C::FactoryDefaults, C::TempIp},
+       {{C::Adapters, C::Search, C::Set, C::FactoryDefaults, C::TempIp, C::Plan},
         true,
         [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
           int seconds = 0;
@@ -185,8 +187,54 @@ const std::map<std::string, TOptionRule>& Rules() {
           o.TimeoutSeconds = seconds;
           return std::nullopt;
         }}},
+      {"--template",
+       {kPlan, true,
+        [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
+          if (!IsDottedAddress(v)) {
+            return "--template needs the first IPv4 address to give, not '" + v + "'";
+          }
+          o.Plan.TemplateFrom = v;
+          return std::nullopt;
+        }}},
+      {"--hostname-prefix",
+       {kPlan, true,
+        [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
+          o.Plan.HostNamePrefix = v;
+          return std::nullopt;
+        }}},
+      {"--skip-missing",
+       {kPlan, false,
+        [](TCliOptions& o, const std::string&) -> std::optional<std::string> {
+          o.Plan.SkipMissing = true;
+          return std::nullopt;
+        }}},
+      {"--via",
+       {kPlan, true,
+        [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
+          if (!IsDottedAddress(v)) return "--via needs a free IPv4 address, not '" + v + "'";
+          o.Plan.Via = v;
+          return std::nullopt;
+        }}},
+      {"--apply",
+       {kPlan, false,
+        [](TCliOptions& o, const std::string&) -> std::optional<std::string> {
+          o.Plan.Apply = true;
+          return std::nullopt;
+        }}},
+      {"--report",
+       {kPlan, true,
+        [](TCliOptions& o, const std::string& v) -> std::optional<std::string> {
+          const auto endsWith = [&v](const std::string& end) {
+            return v.size() > end.size() && v.compare(v.size() - end.size(), end.size(), end) == 0;
+          };
+          if (!endsWith(".csv") && !endsWith(".json")) {
+            return "--report needs a file name ending in .csv or .json, not '" + v + "'";
+          }
+          o.Plan.Report = v;
+          return std::nullopt;
+        }}},
       {"--yes",
-       {{C::Set, C::FactoryDefaults, C::TempIp},
+       {{C::Set, C::FactoryDefaults, C::TempIp, C::Plan},
         false,
         [](TCliOptions& o, const std::string&) -> std::optional<std::string> {
           o.Yes = true;
@@ -203,9 +251,33 @@ std::size_t PositionalCount(TCommand command) {
       return 1;
     case TCommand::TempIp:
       return 2;
+    case TCommand::Plan:
+      return 1;  // FILE, unless --template
     default:
       return 0;
   }
+}
+
+// A plan FILE or a template, and the options that go with either.
+std::optional<std::string> PlanUsage(TCliOptions& options,
+                                     const std::vector<std::string>& positionals) {
+  TPlanOptions& plan = options.Plan;
+  const TEditOptions& edits = options.Edits;
+  if (plan.TemplateFrom) {
+    if (!positionals.empty()) return "unexpected argument '" + positionals.front() + "'";
+    if (plan.Apply || plan.Report || plan.Via || plan.SkipMissing || options.Yes) {
+      return "--template takes none of --apply, --yes, --report, --via, --skip-missing";
+    }
+    return std::nullopt;
+  }
+  if (positionals.empty()) return "missing argument: a plan FILE, or --template FROM-ADDRESS";
+  if (positionals.size() > 1) return "unexpected argument '" + positionals.back() + "'";
+  if (edits.Mask || edits.Gateway || plan.HostNamePrefix) {
+    return "--mask, --gateway and --hostname-prefix go with --template";
+  }
+  if (!plan.Apply && (options.Yes || plan.Report)) return "--yes and --report go with --apply";
+  plan.File = positionals.front();
+  return std::nullopt;
 }
 
 bool IsHelp(const std::string& arg) {
@@ -273,6 +345,10 @@ std::variant<TCliOptions, TUsageError> ParseCliOptions(const std::vector<std::st
     }
   }
 
+  if (command == TCommand::Plan) {
+    if (auto error = PlanUsage(options, positionals)) return TUsageError{*error, command};
+    return options;
+  }
   if (positionals.size() != PositionalCount(command)) {
     return TUsageError{positionals.size() < PositionalCount(command)
                            ? "missing argument"

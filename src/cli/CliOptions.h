@@ -10,7 +10,7 @@
 
 namespace trelvix::cli {
 
-enum class TCommand { Help, Adapters, Search, Set, FactoryDefaults, TempIp };
+enum class TCommand { Help, Adapters, Search, Set, FactoryDefaults, TempIp, Plan };
 enum class TOutputFormat { Table, Json, Csv };
 
 // The values `set` gives; an option left out keeps the row's value.
@@ -31,6 +31,17 @@ struct TEditOptions {
   }
 };
 
+// What `plan` is asked for: a plan FILE checked (and applied), or a template.
+struct TPlanOptions {
+  std::string File;
+  std::optional<std::string> TemplateFrom;
+  std::optional<std::string> HostNamePrefix;  // with --template; --mask and --gateway in Edits
+  bool SkipMissing = false;
+  std::optional<std::string> Via;
+  bool Apply = false;
+  std::optional<std::string> Report;  // .csv or .json
+};
+
 // A command that has not ended after this long gives up (exit code 1).
 inline constexpr int kDefaultTimeoutSeconds = 600;
 
@@ -44,6 +55,7 @@ struct TCliOptions {
   std::string Mac;     // temp-ip
   std::string Ip;      // temp-ip
   TEditOptions Edits;
+  TPlanOptions Plan;
   bool Yes = false;
   int TimeoutSeconds = kDefaultTimeoutSeconds;
 };

@@ -7,6 +7,7 @@
 #include "cli/DeviceListFormats.h"
 #include "cli/ExitCodes.h"
 #include "cli/OutsideEnd.h"
+#include "cli/PlanCommand.h"
 #include "devices/AddressRules.h"
 #include "devices/DeviceListText.h"
 #include "devices/PlatformArpCache.h"
@@ -73,6 +74,8 @@ int RunCliProgram(const TCliOptions& options, TTerminalOutput& err, std::ostream
       return runner.Set(options.Target, options.Edits);
     case TCommand::FactoryDefaults:
       return runner.FactoryDefaults(options.Target);
+    case TCommand::Plan:
+      return RunPlanCommand(runner, options, adapter, err, out, in);
     case TCommand::TempIp: {
       const std::string folder = QCoreApplication::applicationDirPath().toStdString();
       const std::unique_ptr<arp::TArpCache> arp = devices::MakePlatformArpCache(folder);

@@ -14,6 +14,7 @@
 #include "devices/FactoryDefaultsCommand.h"
 #include "devices/NetworkSettings.h"
 #include "net/IpText.h"
+#include "plan/PlanRunner.h"
 
 namespace trelvix::cli {
 namespace {
@@ -248,6 +249,21 @@ int TCommandRunner::AwaitWrite(int messagesBefore, std::function<std::string()> 
       FOut.Line("Controller " + mac + ": the command ended without a result.");
       return kExitRefused;
   }
+}
+
+plan::TRunReport TCommandRunner::RunPlan(std::vector<plan::TPlannedWrite> writes) {
+  plan::TPlanRunner runner(FCore, FSender, FAdapter);
+  runner.OnProgress([this](const plan::TRunProgress& progress) {
+    if (progress.Total == 0) return;
+    FOut.Progress(std::clamp(static_cast<int>(100 * progress.Ended / progress.Total), 1, 100));
+  });
+  // The search before has ended idle, so nothing keeps the run from starting.
+  if (!runner.Start(std::move(writes))) {
+    FOut.Line("trelvix-cli: the program is busy; the plan was not started.");
+    return {};
+  }
+  RunUntilIdle();
+  return runner.Report();
 }
 
 int TCommandRunner::TempIp(const std::string& mac, const std::string& ip, arp::TArpCache& arp,

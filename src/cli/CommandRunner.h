@@ -25,6 +25,8 @@
 #include "devices/PlainEditor.h"
 #include "devices/PlatformArpCache.h"
 #include "devices/TempIpAssignment.h"
+#include "plan/PlannedWrite.h"
+#include "plan/RunReport.h"
 #include "net/UDPServer.h"
 #include "program/AdapterSelection.h"
 #include "program/DatagramSender.h"
@@ -56,6 +58,10 @@ class TCommandRunner {
   // about; the temporary address; then a search when it was assigned.
   int TempIp(const std::string& mac, const std::string& ip, arp::TArpCache& arp,
              devices::TPortOneConnector& connector);
+
+  // A checked plan's writes, in their order, and the one search that
+  // verifies them; after the search the plan was checked against.
+  plan::TRunReport RunPlan(std::vector<plan::TPlannedWrite> writes);
 
   const devices::TDeviceTable& Table() const { return FTable; }
   const program::TMainState& State() const { return FState; }

@@ -76,6 +76,24 @@ void TCyclicDriver::RunSteps() {
     FView.SetStatusText("Network-Error: " + error);
     return;
   }
+  StepAttached();
+}
+
+void TCyclicDriver::StepAttached() {
+  if (!FAttached || FState.PlanZustand == 0) return;
+  std::string error;
+  try {
+    FAttached->Step();
+    return;
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "unknown error";
+  }
+  // As for the six: an error that would come back at every tick ends it.
+  FState.PlanZustand = 0;
+  FView.SetStatusText("Network-Error: " + error);
+  FAttached->Abandon(error);
 }
 
 void TCyclicDriver::UpdateBusyState() {

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "program/AttachedSequence.h"
 #include "program/MainState.h"
 #include "program/SequenceHooks.h"
 #include "program/ShellView.h"
@@ -26,10 +27,13 @@ class TCyclicDriver {
   void BT_SearchAllClick();
   // What the last tick found: no sequence running, and the table sorted for it.
   bool Idle() const { return FIdle.value_or(false); }
+  // Stepped after the six while PlanZustand is not 0; none when null.
+  void Attach(program::TAttachedSequence* sequence) { FAttached = sequence; }
 
  private:
   void CountWaitsDown();
   void RunSteps();
+  void StepAttached();
   // The row of the controller a write went to, or else the first.
   void SelectRowAfterIdle();
 
@@ -37,6 +41,7 @@ class TCyclicDriver {
   devices::TDeviceTable& FTable;
   program::TSequenceHooks& FHooks;
   program::TShellView& FView;
+  program::TAttachedSequence* FAttached = nullptr;
   // Unknown until the first tick, which sets the controls whichever it finds;
   // from then on only a change does, and a change to idle sorts the table.
   std::optional<bool> FIdle;

@@ -26,8 +26,7 @@ void TDatagramDispatcher::DispatchDatagram(net::TDatagram d, const std::string& 
   }
 
   // XPort update.
-  if (s.UpdateZustand == 2 && xport::IsReply(d, xport::kRecordAckLength, xport::kRecordZeroAck) &&
-      sender == s.WrittenIpAddress) {
+  if (s.UpdateZustand == 2 && xport::IsRecordZeroAck(d) && sender == s.WrittenIpAddress) {
     FTable.Delete();
     // It answers from its new address next; that is no second claim to its MAC.
     FTable.Conflicts().Forget(s.WrittenIpAddress, s.WrittenMac);
@@ -89,6 +88,9 @@ void TDatagramDispatcher::DispatchDatagram(net::TDatagram d, const std::string& 
   if (s.BCSearchZustand == 2 || s.BCUpdateZustand == 2 || s.BCDefaultZustand == 2) {
     FHooks.HandleBroadcastReply(d, sender);
   }
+
+  // An attached sequence checks its own replies.
+  if (s.PlanZustand != 0 && FAttached) FAttached->OfferDatagram(d, sender);
 }
 
 }  // namespace trelvix::core

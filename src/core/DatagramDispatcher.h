@@ -7,6 +7,7 @@
 #include <string>
 
 #include "net/Datagram.h"
+#include "program/AttachedSequence.h"
 #include "program/MainState.h"
 #include "program/SequenceHooks.h"
 
@@ -23,6 +24,8 @@ class TDatagramDispatcher {
       : FState(state), FTable(table), FHooks(hooks) {}
 
   void DispatchDatagram(net::TDatagram datagram, const std::string& sender);
+  // Offered every datagram after the twelve tests while PlanZustand is not 0.
+  void Attach(program::TAttachedSequence* sequence) { FAttached = sequence; }
 
  private:
   // A device query reply carrying the MAC of the written controller.
@@ -31,6 +34,7 @@ class TDatagramDispatcher {
   program::TMainState& FState;
   devices::TDeviceTable& FTable;
   program::TSequenceHooks& FHooks;
+  program::TAttachedSequence* FAttached = nullptr;
 };
 
 // The acknowledgement code of the setup record that page index p is writing

@@ -32,6 +32,13 @@ void TProgramCore::Assemble(program::TSequenceHooks& hooks, program::TShellView&
 void TProgramCore::AssembleDriver(program::TShellView& view) {
   FDriver = std::make_unique<TCyclicDriver>(FState, FTable, *FHooks, view);
   FDispatcher = std::make_unique<TDatagramDispatcher>(FState, FTable, *FHooks);
+  Attach(FAttached);
+}
+
+void TProgramCore::Attach(program::TAttachedSequence* sequence) {
+  FAttached = sequence;
+  if (FDriver) FDriver->Attach(sequence);
+  if (FDispatcher) FDispatcher->Attach(sequence);
 }
 
 void TProgramCore::ReadAndDispatch(net::TUDPServer& endpoint) {

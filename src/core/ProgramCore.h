@@ -55,6 +55,9 @@ class TProgramCore {
   const devices::TDeviceTable& Table() const { return FTable; }
   TCyclicDriver& Driver() { return *FDriver; }
   program::TSequenceHooks& Sequences() { return *FHooks; }
+  // Adds a sequence from above the core to the tick and the dispatcher, or
+  // takes it away (null). Kept when the core is assembled again.
+  void Attach(program::TAttachedSequence* sequence);
 
   // Reads the endpoint's next datagram and dispatches it. An error raised
   // while it is handled reaches the caller, which tells it its own way.
@@ -70,6 +73,7 @@ class TProgramCore {
   program::TSequenceHooks* FHooks = nullptr;
   std::unique_ptr<TCyclicDriver> FDriver;
   std::unique_ptr<TDatagramDispatcher> FDispatcher;
+  program::TAttachedSequence* FAttached = nullptr;
 };
 
 }  // namespace trelvix::core

@@ -65,15 +65,66 @@ int TDeviceListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TDeviceListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : devices::kDeviceColumnCount;
+  if (parent.isValid()) return 0;
+  return devices::kDeviceColumnCount + (FPlan ? 1 : 0);
+}
+
+void TDeviceListModel::SetPlan(std::optional<TGridPlan> plan) {
+  const int planned = devices::kDeviceColumnCount;
+  if (FPlan && !plan) {
+    beginRemoveColumns(QModelIndex(), planned, planned);
+    FPlan.reset();
+    endRemoveColumns();
+  } else if (!FPlan && plan) {
+    beginInsertColumns(QModelIndex(), planned, planned);
+    FPlan = std::move(plan);
+    endInsertColumns();
+  } else {
+    FPlan = std::move(plan);
+  }
+  if (!FRows.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+QVariant TDeviceListModel::PlanData(const devices::TDeviceRow& row, int column, int role) const {
+  const TGridPlanRow* planned =
+      FPlan ? FPlan->Of(row.AsString(devices::TField::MACAddress)) : nullptr;
+  if (column == devices::kDeviceColumnCount) {
+    if (!planned) return {};
+    // A long reason is cut in its cell; the tip says it whole.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return Utf8Text(planned->Planned);
+    if (role == Qt::BackgroundRole && planned->Change) return QBrush(PlanColour());
+    return {};
+  }
+  if (!planned) return {};
+  const devices::TField field = devices::kDeviceColumns[static_cast<std::size_t>(column)].Field;
+  const auto cell = planned->Cells.find(field);
+  if (cell == planned->Cells.end()) return {};
+  if (role == Qt::DisplayRole) return Utf8Text(cell->second);
+  if (role == Qt::BackgroundRole) return QBrush(PlanColour());
+  return {};
+}
+
+bool TDeviceListModel::PlanShows(const devices::TDeviceRow& row, int column) const {
+  if (!FPlan) return false;
+  if (column == devices::kDeviceColumnCount) return true;
+  const TGridPlanRow* planned = FPlan->Of(row.AsString(devices::TField::MACAddress));
+  return planned &&
+         planned->Cells.count(devices::kDeviceColumns[static_cast<std::size_t>(column)].Field) > 0;
 }
 
 QVariant TDeviceListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.parent().isValid() || index.row() >= rowCount() ||
-      index.column() >= devices::kDeviceColumnCount) {
+      index.column() >= columnCount()) {
     return {};
   }
   const devices::TDeviceRow& row = *FRows[static_cast<std::size_t>(index.row())];
+  // A planned change is not yet the controller's: its cell says so in words and
+  // colour instead of the state it has.
+  if (PlanShows(row, index.column())) {
+    return role == Qt::DisplayRole || role == Qt::BackgroundRole || role == Qt::ToolTipRole
+               ? PlanData(row, index.column(), role)
+               : QVariant();
+  }
   const devices::TField field =
       devices::kDeviceColumns[static_cast<std::size_t>(index.column())].Field;
   const std::string address = row.AsString(devices::TField::IpAdr);
@@ -115,9 +166,10 @@ QVariant TDeviceListModel::headerData(int section, Qt::Orientation orientation, 
   if (orientation != Qt::Horizontal) {
     return QAbstractTableModel::headerData(section, orientation, role);
   }
-  if (section < 0 || section >= devices::kDeviceColumnCount) return {};
+  if (section < 0 || section >= columnCount()) return {};
   switch (role) {
     case Qt::DisplayRole: {
+      if (section == devices::kDeviceColumnCount) return QString(kPlannedTitle);
       const std::string_view title =
           devices::kDeviceColumns[static_cast<std::size_t>(section)].Title;
       return QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
@@ -141,7 +193,7 @@ void TDeviceListModel::AfterInsert(std::size_t row) {
 
 void TDeviceListModel::AfterPost(std::size_t row) {
   const int at = static_cast<int>(row);
-  emit dataChanged(index(at, 0), index(at, devices::kDeviceColumnCount - 1));
+  emit dataChanged(index(at, 0), index(at, columnCount() - 1));
 }
 
 void TDeviceListModel::BeforeDelete(std::size_t row) {

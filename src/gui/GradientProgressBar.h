@@ -1,7 +1,9 @@
-// A smooth progress bar whose filled part runs from one colour to another.
+// A smooth progress bar whose filled part runs from one colour to another,
+// with a count written over it where a run has one ("3 of 12").
 #pragma once
 
 #include <QColor>
+#include <QString>
 #include <QWidget>
 
 namespace trelvix::gui {
@@ -12,6 +14,9 @@ class TGradientProgressBar : public QWidget {
   int Position() const { return FPosition; }
   // Values outside 0..100 are held at the nearest end.
   void SetPosition(int percent);
+  const QString& Text() const { return FText; }
+  // Empty: the bar alone.
+  void SetText(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -20,6 +25,7 @@ class TGradientProgressBar : public QWidget {
   int FPosition = 0;
   QColor FFrom{41, 211, 49};
   QColor FTo{173, 239, 173};
+  QString FText;
 };
 
 }  // namespace trelvix::gui

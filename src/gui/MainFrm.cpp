@@ -25,6 +25,8 @@
 #include "gui/FindMacDlg.h"
 #include "gui/GradientProgressBar.h"
 #include "gui/GridColumnWidths.h"
+#include "gui/OpenFileDialog.h"
+#include "gui/OpenPlan.h"
 #include "gui/ParameterEditor.h"
 #include "gui/SaveFileDialog.h"
 #include "gui/SplashFrm.h"
@@ -58,6 +60,10 @@ TMainFrm::TMainFrm(TMainFrmSeams seams, QWidget* parent) : QMainWindow(parent), 
   if (!FSeams.SaveDialog) {
     FOwnSaveDialog = std::make_unique<TQtSaveFileDialog>();
     FSeams.SaveDialog = FOwnSaveDialog.get();
+  }
+  if (!FSeams.OpenDialog) {
+    FOwnOpenDialog = std::make_unique<TQtOpenFileDialog>();
+    FSeams.OpenDialog = FOwnOpenDialog.get();
   }
   FModel = std::make_unique<gui::TDeviceListModel>(MD_XPort);
   FFilter = std::make_unique<gui::TDeviceFilterModel>(*FModel);
@@ -156,6 +162,8 @@ void TMainFrm::RestoreLayout() {
 }
 
 void TMainFrm::SaveLayout() {
+  // Kept without the plan's column, which the next start lacks; the window is closing.
+  TakePlanFromGrid();
   QSettings settings = LayoutSettings();
   settings.beginGroup("MainFrm");
   settings.setValue("Geometry", saveGeometry());
@@ -167,6 +175,7 @@ void TMainFrm::SaveLayout() {
 
 void TMainFrm::Timer1Timer() {
   FCore.Driver().Timer1Timer();
+  PlanTick();
 }
 
 void TMainFrm::BT_SearchAllClick() {

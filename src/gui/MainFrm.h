@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/ProgramCore.h"
@@ -48,8 +49,10 @@ class TDeviceFilterModel;
 class TDeviceListModel;
 class TFindMacDlg;
 class TGradientProgressBar;
+class TOpenFileDialog;
 class TParameterEditor;
 class TSaveFileDialog;
+struct TOpenPlan;
 
 // What the window works with but does not make itself, so tests can hand in their own.
 struct TMainFrmSeams {
@@ -58,6 +61,7 @@ struct TMainFrmSeams {
   TDesktopOpener* Opener = nullptr;
   // None: a QFileDialog.
   TSaveFileDialog* SaveDialog = nullptr;
+  TOpenFileDialog* OpenDialog = nullptr;
   // None: trelvix-arp beside the program, and a TCP connect to port 1.
   arp::TArpCache* Arp = nullptr;
   devices::TPortOneConnector* Connector = nullptr;
@@ -106,6 +110,12 @@ class TMainFrm : public QMainWindow,
   void StatusBar1Click();
   void ExportDeviceList1Click();
   void CopyRow1Click();
+  // A commissioning plan: read and checked against a search, previewed in the
+  // grid, applied (and cancelled) with a report at the end, closed.
+  void OpenPlan1Click();
+  void ApplyPlan1Click();
+  void CancelPlanClick();
+  void ClosePlan1Click();
   // The grid shows the rows where any column contains the text, without regard to case.
   void SetFilterText(const std::string& text);
   // Rows the filter leaves in view.
@@ -140,6 +150,17 @@ class TMainFrm : public QMainWindow,
   // the first visible row becomes current (once idle, so no sequence loses its row).
   void KeepCurrentRowVisible();
   void UpdateRowCommands();
+  // The plan's part of a tick: its check once its search has ended, its
+  // report once its run has.
+  void PlanTick();
+  void CheckOpenPlan();
+  void ShowPlanReport();
+  void SavePlanReport();
+  void UpdatePlanCommands();
+  // The grid without the plan's column and widths, as the next start has it.
+  void TakePlanFromGrid();
+  // While a plan's writes go out, the bar counts them instead of a wait.
+  std::optional<int> PlanProgress() const;
   // The grid's selection follows the table's current row.
   void AfterScroll() override { SyncSelectionFromTable(); }
 
@@ -164,6 +185,8 @@ class TMainFrm : public QMainWindow,
   std::unique_ptr<arp::TArpCache> FOwnArp;
   std::unique_ptr<devices::TPortOneConnector> FOwnConnector;
   std::unique_ptr<TFindMacDlg> FFindMacDlg;
+  std::unique_ptr<TOpenFileDialog> FOwnOpenDialog;
+  std::unique_ptr<TOpenPlan> FPlan;
   bool FShown = false;
   bool FLayoutSaved = false;
   bool FTerminated = false;
@@ -176,10 +199,15 @@ class TMainFrm : public QMainWindow,
   // Controls, named as the program knows them.
   QLineEdit* ED_Network = nullptr;
   QPushButton* BT_SearchAll = nullptr;
+  QPushButton* BT_ApplyPlan = nullptr;
+  QPushButton* BT_CancelPlan = nullptr;
   QPushButton* BT_Apply = nullptr;
   QLineEdit* ED_Filter = nullptr;
   QTableView* DG_DeviceList = nullptr;
   QAction* CopyRow1 = nullptr;
+  QAction* OpenPlan1 = nullptr;
+  QAction* ApplyPlan1 = nullptr;
+  QAction* ClosePlan1 = nullptr;
   QWidget* EditorPanel = nullptr;
   TParameterEditor* Editor = nullptr;
   TGradientProgressBar* JvProgressBar1 = nullptr;

@@ -69,7 +69,7 @@ void TMainFrm::FindMACAddress1Click() {
 }
 
 void TMainFrm::ExportDeviceList1Click() {
-  const std::optional<TSaveChoice> choice = FSeams.SaveDialog->AskSavePath(this);
+  const std::optional<TSaveChoice> choice = FSeams.SaveDialog->AskSavePath(this, {});
   if (!choice) return;
   // The whole table, whatever the filter hides: the file is the list the search found.
   const std::string text = choice->FileType == kJsonFileType ? devices::DeviceListJson(MD_XPort)
@@ -106,7 +106,7 @@ int TMainFrm::Progress() const {
 }
 
 void TMainFrm::SetProgress(int percent) {
-  JvProgressBar1->SetPosition(percent);
+  JvProgressBar1->SetPosition(PlanProgress().value_or(percent));
 }
 
 void TMainFrm::SetStatusText(const std::string& text) {
@@ -136,6 +136,7 @@ void TMainFrm::SetApplyEnabled(bool enabled) {
 
 void TMainFrm::SetSearchEnabled(bool enabled) {
   BT_SearchAll->setEnabled(enabled);
+  UpdatePlanCommands();
 }
 
 void TMainFrm::SetGridEnabled(bool enabled) {

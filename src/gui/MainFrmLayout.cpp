@@ -61,9 +61,21 @@ void TMainFrm::BuildLayout() {
   BT_SearchAll = new QPushButton("&Search", top);
   BT_SearchAll->setObjectName("BT_SearchAll");
   QObject::connect(BT_SearchAll, &QPushButton::clicked, this, [this] { BT_SearchAllClick(); });
+  BT_ApplyPlan = new QPushButton("App&ly plan", top);
+  BT_ApplyPlan->setObjectName("BT_ApplyPlan");
+  BT_ApplyPlan->setToolTip("Write the open commissioning plan to its controllers");
+  BT_ApplyPlan->setEnabled(false);
+  QObject::connect(BT_ApplyPlan, &QPushButton::clicked, this, [this] { ApplyPlan1Click(); });
+  BT_CancelPlan = new QPushButton("&Cancel", top);
+  BT_CancelPlan->setObjectName("BT_CancelPlan");
+  BT_CancelPlan->setToolTip("Send no further write of the plan; those under way are waited for");
+  BT_CancelPlan->setVisible(false);
+  QObject::connect(BT_CancelPlan, &QPushButton::clicked, this, [this] { CancelPlanClick(); });
   topRow->addWidget(label1);
   topRow->addWidget(ED_Network);
   topRow->addWidget(BT_SearchAll);
+  topRow->addWidget(BT_ApplyPlan);
+  topRow->addWidget(BT_CancelPlan);
   topRow->addStretch();
   auto* filterLabel = new QLabel("Fil&ter:", top);
   filterLabel->setObjectName("LB_Filter");
@@ -171,6 +183,15 @@ void TMainFrm::BuildMenus() {
   // menu's, so the menus and the filter that shared their letters use another.
   MenuFile = menuBar()->addMenu("&File");
   MenuFile->setObjectName("File1");
+  OpenPlan1 = MenuFile->addAction("&Open commissioning plan...", this, [this] { OpenPlan1Click(); });
+  OpenPlan1->setObjectName("OpenPlan1");
+  ApplyPlan1 = MenuFile->addAction("&Apply plan", this, [this] { ApplyPlan1Click(); });
+  ApplyPlan1->setObjectName("ApplyPlan1");
+  ApplyPlan1->setEnabled(false);
+  ClosePlan1 = MenuFile->addAction("&Close plan", this, [this] { ClosePlan1Click(); });
+  ClosePlan1->setObjectName("ClosePlan1");
+  ClosePlan1->setEnabled(false);
+  MenuFile->addSeparator();
   MenuFile->addAction("Export device &list...", this, [this] { ExportDeviceList1Click(); })
       ->setObjectName("ExportDeviceList1");
   MenuFile->addSeparator();

@@ -17,6 +17,8 @@ class TQtPrompt : public program::TPrompt {
   void Message(const std::string& text) override;
   bool Confirm(const std::string& text) override;
   bool ConfirmWarning(const std::string& text) override;
+  // The choice is the box's Save button, named as given, beside OK.
+  bool MessageWithChoice(const std::string& text, const std::string& choice) override;
 
   // The program's texts break lines with "\r", "\r\n" or "\n\r"; the display wants "\n".
   static QString DisplayText(const std::string& text);

@@ -4,8 +4,9 @@
 
 namespace trelvix::gui {
 
-std::optional<TSaveChoice> TQtSaveFileDialog::AskSavePath(QWidget* parent) {
-  QFileDialog dialog(parent, "Export device list");
+std::optional<TSaveChoice> TQtSaveFileDialog::AskSavePath(QWidget* parent,
+                                                          const TSaveOffer& offer) {
+  QFileDialog dialog(parent, QString::fromStdString(offer.Caption));
   dialog.setObjectName("ExportDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -16,7 +17,7 @@ std::optional<TSaveChoice> TQtSaveFileDialog::AskSavePath(QWidget* parent) {
                    [&dialog](const QString& filter) {
                      dialog.setDefaultSuffix(filter == kJsonFileType ? "json" : "csv");
                    });
-  dialog.selectFile("devices.csv");
+  dialog.selectFile(QString::fromStdString(offer.FileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return TSaveChoice{dialog.selectedFiles().front().toStdString(),
                      dialog.selectedNameFilter().toStdString()};

@@ -50,6 +50,8 @@ struct TMainState {
   int BCUpdateZustand = 0;
   int BCUpdateTimeout = 0;  // milliseconds, shared by the broadcast update and reset
   int BCDefaultZustand = 0;
+  // A sequence attached from above the core (a commissioning plan's run).
+  int PlanZustand = 0;
   int WMXOSSessionID = 0;
   bool Changed = false;
 
@@ -80,10 +82,11 @@ struct TMainState {
     if (WriteOutcome == TWriteOutcome::Running) WriteOutcome = outcome;
   }
 
-  // Any of the six sequences not idle.
+  // Any of the six sequences, or an attached one, not idle.
   bool Busy() const {
     return FSearchZustand != 0 || UpdateZustand != 0 || DefaultZustand != 0 ||
-           BCSearchZustand != 0 || BCUpdateZustand != 0 || BCDefaultZustand != 0;
+           BCSearchZustand != 0 || BCUpdateZustand != 0 || BCDefaultZustand != 0 ||
+           PlanZustand != 0;
   }
 };
 

@@ -16,6 +16,13 @@ class TPrompt {
   // A confirmation of what cannot be undone (a reset to factory defaults): the box
   // warns instead of asking. Where nothing is drawn it is a confirmation like any other.
   virtual bool ConfirmWarning(const std::string& text) { return Confirm(text); }
+  // A message with one choice beside OK ("Save report..."): true when the
+  // person takes it. Where no such choice can be offered, the message alone.
+  virtual bool MessageWithChoice(const std::string& text, const std::string& choice) {
+    (void)choice;
+    Message(text);
+    return false;
+  }
 };
 
 }  // namespace trelvix::program

@@ -153,31 +153,26 @@ void TBroadcastSequences::HandleBroadcastReply(net::TDatagram datagram, const st
     FState.BCDefaultZustand = 0;
   }
 
-  // An "error" member is a refusal whatever it holds, "OK" included.
-  const bool ok = !isError && value && (value->is_string() || value->is_number()) &&
-                  JsonValueText(*value) == "OK";
+  const std::optional<std::string> refusal = WriteRefusal(reply->Object);
   if (fromTarget) {
-    FState.EndWrite(ok ? program::TWriteOutcome::Done : program::TWriteOutcome::Refused);
+    FState.EndWrite(refusal ? program::TWriteOutcome::Refused : program::TWriteOutcome::Done);
   }
   if (!value) {
-    if (fromTarget) TellRefusal(reply->ControllerMac, "no result");
+    if (fromTarget) TellRefusal(reply->ControllerMac, *refusal);
     return;
   }
   if (isObject) {
     AddRowFromJson(*value, isError, reply->ControllerMac, sender);
-    if (fromTarget) {
-      TellRefusal(reply->ControllerMac,
-                  isError ? RefusalText(*value) : "a configuration instead of \"OK\"");
-    }
+    if (fromTarget) TellRefusal(reply->ControllerMac, *refusal);
   } else if (isError) {
     AddErrorRow(JsonValueText(*value), reply->ControllerMac, sender);
-    if (fromTarget) TellRefusal(reply->ControllerMac, JsonValueText(*value));
-  } else if (ok && fromTarget) {
+    if (fromTarget) TellRefusal(reply->ControllerMac, *refusal);
+  } else if (!refusal && fromTarget) {
     RemoveWrittenRow();
     FPrompt.Message("Message from controller with MAC-Adr.: " + reply->ControllerMac +
                     ". Writing successful!\n\rController restarts and takes about 30s.");
   } else if (fromTarget) {
-    TellRefusal(reply->ControllerMac, JsonValueText(*value));
+    TellRefusal(reply->ControllerMac, *refusal);
   }
 }
 
@@ -254,6 +249,19 @@ std::string RefusalText(const TJson& error) {
   const std::string data = GetJsonText(error, "data");
   if (data.empty()) return message;
   return message.empty() ? data : message + ": " + data;
+}
+
+std::optional<std::string> WriteRefusal(const TJson& replyObject) {
+  const TJson* value = GetJsonMember(replyObject, "error");
+  const bool isError = value != nullptr;
+  if (!value) value = GetJsonMember(replyObject, "result");
+  if (!value) return "no result";
+  if (value->is_object()) {
+    return isError ? RefusalText(*value) : "a configuration instead of \"OK\"";
+  }
+  const bool text = value->is_string() || value->is_number();
+  if (!isError && text && JsonValueText(*value) == "OK") return std::nullopt;
+  return JsonValueText(*value);
 }
 
 std::string RefusedText(const std::string& controllerMac, const std::string& why) {

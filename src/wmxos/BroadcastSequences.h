@@ -28,6 +28,10 @@ inline constexpr const char* kNoResponse =
 std::string RefusedText(const std::string& controllerMac, const std::string& why);
 // An error member's text: "message: data", or what of the two there is.
 std::string RefusalText(const TJson& error);
+// How a controller answered a "writecfg" or "resetcfg": nothing when it took
+// it (a result "OK"), else why it did not, as the user is told. An "error"
+// member is a refusal whatever it holds, "OK" included.
+std::optional<std::string> WriteRefusal(const TJson& replyObject);
 // "(no answer within 1 s; the controller may still have taken the settings)"
 // for a wait of waitMs: a lost answer does not mean the request was lost.
 std::string NoAnswerWithinText(int waitMs);

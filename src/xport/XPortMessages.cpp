@@ -42,6 +42,10 @@ bool IsReply(net::TDatagram d, std::size_t length, std::uint8_t code) {
   return d.size() == length && d[3] == code;
 }
 
+bool IsRecordZeroAck(net::TDatagram d) {
+  return IsReply(d, kRecordAckLength, kRecordZeroAck);
+}
+
 bool AcknowledgesRecord(net::TDatagram d, int n) {
   return d.size() >= kRecordAckLength && d[3] == RecordAck(n);
 }

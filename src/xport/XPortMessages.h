@@ -40,6 +40,8 @@ std::uint8_t RecordAck(int n);
 
 // A reply of the given length (exactly) and code.
 bool IsReply(net::TDatagram datagram, std::size_t length, std::uint8_t code);
+// The acknowledgement of a record-0 write by the update: exactly four bytes, code FB.
+bool IsRecordZeroAck(net::TDatagram datagram);
 // The acknowledgement of a write of record n. The factory-defaults writes
 // have always taken any reply of at least four bytes with that code.
 bool AcknowledgesRecord(net::TDatagram datagram, int n);

@@ -171,3 +171,60 @@ TEST(CliOptions, DottedAddresses) {
 
 }  // namespace
 }  // namespace trelvix::cli
+
+namespace trelvix::cli {
+namespace {
+
+TEST(CliPlanOptions, ReadsAPlanOrATemplate) {
+  const TCliOptions check = Parsed({"plan", "line.csv", "--via", "10.0.0.200", "--skip-missing",
+                                    "--format", "json", "--apply", "--yes", "--report", "r.json"});
+  EXPECT_EQ(check.Command, TCommand::Plan);
+  EXPECT_EQ(check.Plan.File, "line.csv");
+  EXPECT_EQ(check.Plan.Via, "10.0.0.200");
+  EXPECT_TRUE(check.Plan.SkipMissing);
+  EXPECT_TRUE(check.Plan.Apply);
+  EXPECT_TRUE(check.Yes);
+  EXPECT_EQ(check.Plan.Report, "r.json");
+  EXPECT_EQ(check.Format, TOutputFormat::Json);
+  EXPECT_FALSE(Parsed({"plan", "line.csv"}).Plan.Apply) << "a preview unless asked";
+
+  const TCliOptions made = Parsed({"plan", "--template", "10.0.0.101", "--mask", "255.255.255.0",
+                                   "--gateway", "10.0.0.1", "--hostname-prefix", "line-"});
+  EXPECT_EQ(made.Plan.TemplateFrom, "10.0.0.101");
+  EXPECT_EQ(made.Edits.Mask, "255.255.255.0");
+  EXPECT_EQ(made.Edits.Gateway, "10.0.0.1");
+  EXPECT_EQ(made.Plan.HostNamePrefix, "line-");
+  EXPECT_TRUE(made.Plan.File.empty());
+}
+
+TEST(CliPlanOptions, RefusesWhatDoesNotGoTogether) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"plan"}, "missing argument: a plan FILE, or --template FROM-ADDRESS"},
+      {{"plan", "a.csv", "b.csv"}, "unexpected argument 'b.csv'"},
+      {{"plan", "--template", "10.0.0.1", "a.csv"}, "unexpected argument 'a.csv'"},
+      {{"plan", "--template", "10.0.0", "a.csv"},
+       "--template needs the first IPv4 address to give, not '10.0.0'"},
+      {{"plan", "--template", "10.0.0.1", "--apply"},
+       "--template takes none of --apply, --yes, --report, --via, --skip-missing"},
+      {{"plan", "a.csv", "--mask", "255.255.255.0"},
+       "--mask, --gateway and --hostname-prefix go with --template"},
+      {{"plan", "a.csv", "--yes"}, "--yes and --report go with --apply"},
+      {{"plan", "a.csv", "--apply", "--report", "r.txt"},
+       "--report needs a file name ending in .csv or .json, not 'r.txt'"},
+      {{"plan", "a.csv", "--via", "x"}, "--via needs a free IPv4 address, not 'x'"},
+      {{"plan", "a.csv", "--ip", "10.0.0.5"}, "plan takes no --ip"},
+      {{"search", "--via", "10.0.0.5"}, "search takes no --via"},
+  };
+  for (const auto& c : cases) {
+    const auto result = ParseCliOptions(c.args);
+    const auto* error = std::get_if<TUsageError>(&result);
+    ASSERT_NE(error, nullptr) << c.error;
+    EXPECT_EQ(error->Text, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace trelvix::cli

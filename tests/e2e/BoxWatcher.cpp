@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
 
 #include "gui/QtPrompt.h"
 
@@ -18,13 +19,21 @@ void TBoxWatcher::Poll() {
   // A box stays the active one until its own loop has closed it; answer it once.
   if (!box || !box->isVisible() || box == FAnswered) return;
   FAnswered = box;
-  Seen.push_back({box->icon(), box->text().toStdString()});
-  bool ok = box->button(QMessageBox::Cancel) == nullptr;
+  QAbstractButton* choice = box->button(QMessageBox::Save);
+  Seen.push_back({box->icon(), box->text().toStdString(),
+                  box->findChild<QScrollArea*>() != nullptr,
+                  choice ? choice->text().toStdString() : std::string()});
+  const bool asks = box->button(QMessageBox::Cancel) != nullptr;
+  bool yes = !asks && !choice;
   if (!Answers.empty()) {
-    ok = Answers.front() || box->button(QMessageBox::Cancel) == nullptr;
+    yes = Answers.front() || (!asks && !choice);
     Answers.pop_front();
   }
-  box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+  if (choice) {
+    (yes ? choice : box->button(QMessageBox::Ok))->click();
+    return;
+  }
+  box->button(yes ? QMessageBox::Ok : QMessageBox::Cancel)->click();
 }
 
 std::vector<std::string> TBoxWatcher::Texts() const {

@@ -1,7 +1,8 @@
 // Every message box the program puts up, as the person in front of it sees it:
 // its icon and text. Each is answered the moment it is up, with the next answer
 // the test has scripted, or else as a careful person would (OK to a message,
-// Cancel to a question), so that a box no test expected is seen and not obeyed.
+// Cancel to a question, OK beside a further choice), so that a box no test
+// expected is seen and not obeyed.
 #pragma once
 
 #include <QMessageBox>
@@ -17,6 +18,10 @@ namespace trelvix::testing {
 struct TShownBox {
   QMessageBox::Icon Icon;
   std::string Text;  // as displayed
+  // Its text scrolls in a frame instead of stretching the box.
+  bool Scrolls = false;
+  // The choice beside OK, when it offers one ("Save report...").
+  std::string Choice;
   bool operator==(const TShownBox&) const = default;
 };
 
@@ -25,7 +30,8 @@ class TBoxWatcher {
   TBoxWatcher();
 
   std::vector<TShownBox> Seen;
-  // true: OK, false: Cancel (on a box without Cancel, OK).
+  // true: OK, false: Cancel (on a box without Cancel, OK). On a box that
+  // offers a further choice beside OK: true takes it, false is OK.
   std::deque<bool> Answers;
 
   // The texts of Seen, for compact expectations.

@@ -38,6 +38,7 @@ TWindowOnSegment::TWindowOnSegment(const TNetnsSegment& segment, const std::stri
   seams.Prompt = FPrompt.get();
   seams.Opener = &Opener;
   seams.SaveDialog = &SaveDialog;
+  seams.OpenDialog = &OpenDialog;
   seams.Arp = FArp.get();
   seams.Connector = FConnector.get();
   seams.ShowSplash = false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/BoxWatcher.h"
+#include "gui/OpenFileDialog.h"
 #include "gui/SaveFileDialog.h"
 #include "support/NetnsSegment.h"
 #include "support/ShellSeams.h"
@@ -43,7 +44,20 @@ class TAnsweredSaveDialog : public gui::TSaveFileDialog {
  public:
   std::optional<gui::TSaveChoice> Answer;
   int Asked = 0;
-  std::optional<gui::TSaveChoice> AskSavePath(QWidget*) override {
+  std::string Caption;  // of the last time it was asked
+  std::optional<gui::TSaveChoice> AskSavePath(QWidget*, const gui::TSaveOffer& offer) override {
+    ++Asked;
+    Caption = offer.Caption;
+    return Answer;
+  }
+};
+
+// The open dialog as the person answers it: the file they pick, or a cancel.
+class TAnsweredOpenDialog : public gui::TOpenFileDialog {
+ public:
+  std::optional<std::string> Answer;
+  int Asked = 0;
+  std::optional<std::string> AskOpenPath(QWidget*) override {
     ++Asked;
     return Answer;
   }
@@ -62,6 +76,7 @@ class TWindowOnSegment {
   TBoxWatcher Boxes;
   TRecordingOpener Opener;
   TAnsweredSaveDialog SaveDialog;
+  TAnsweredOpenDialog OpenDialog;
 
   // Every sequence has ended and the grid takes input again.
   bool Idle() const;

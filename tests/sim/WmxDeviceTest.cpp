@@ -405,5 +405,21 @@ TEST(WmxDevice, NeverAcknowledgingDeviceIsListedButLeavesWritesUnanswered) {
   EXPECT_EQ(device.State().Ip, state.Ip);
 }
 
+// A shorter host-name field: the write is taken and answered "OK", the name cut.
+TEST(WmxDevice, HostNameLimitCutsAWrittenNameAndStillSaysOk) {
+  auto state = WmxFixture();
+  state.Knobs.HostNameLimit = 4;
+  TWmxDevice device(state);
+  const auto answer = device.Handle(Frame(
+      kPcMac, kDeviceMac, R"({"method":"writecfg","params":{"HOSTNAME":"press-12"},"id":2})"));
+  EXPECT_NE(OnlyReplyText(answer).find(R"("result":"OK")"), std::string::npos);
+  EXPECT_EQ(device.State().Config.at("HOSTNAME"), "pres");
+
+  TWmxDevice whole(WmxFixture());
+  whole.Handle(Frame(kPcMac, kDeviceMac,
+                     R"({"method":"writecfg","params":{"HOSTNAME":"press-12"},"id":2})"));
+  EXPECT_EQ(whole.State().Config.at("HOSTNAME"), "press-12");
+}
+
 }  // namespace
 }  // namespace trelvix::sim

@@ -31,6 +31,7 @@ TKnobs ReadKnobs(const json& j) {
   k.ForgeOnly = j.value("forgeOnly", false);
   k.FloodMacs = j.value("floodMacs", 0);
   k.WriteDelayMs = j.value("writeDelayMs", 0);
+  k.HostNameLimit = j.value("hostNameLimit", 0);
   std::string mode = j.value("reply", "unicast");
   if (mode == "unicast") {
     k.Mode = TReplyMode::Unicast;

@@ -41,7 +41,8 @@ struct TSimConfig {
 // segment that answers no "readcfg" but every "writecfg"/"resetcfg" sent to
 // its "mac", taking the id from the request, and keeps nothing), floodMacs
 // (WMX-OS: answers "readcfg" that many times, from as many made-up MACs),
-// writeDelayMs (WMX-OS: answers to writes and resets only, that much later).
+// writeDelayMs (WMX-OS: answers to writes and resets only, that much later),
+// hostNameLimit (WMX-OS: keeps that many characters of a written host name).
 TSimConfig ParseSimConfig(const std::string& text);
 
 // A record 0 that a factory-fresh controller at this address would hold.

@@ -38,6 +38,9 @@ struct TKnobs {
   // WMX-OS: answers to "writecfg" and "resetcfg" leave this much later, on
   // top of DelayMs; a search still hears the controller in time.
   int WriteDelayMs = 0;
+  // WMX-OS: takes a written host name cut to this many characters (0: whole),
+  // and says "OK" all the same, as firmware with a shorter field does.
+  int HostNameLimit = 0;
 };
 
 // A new address the controller takes (after a write or a reset), which the

@@ -154,6 +154,10 @@ std::optional<TAddressChange> ApplyWrite(TWmxState& state, const json& params) {
     if (it->is_string()) state.Config[name] = it->get<std::string>();
     if (it->is_number_integer()) state.Config[name] = it->dump();
   }
+  if (const std::size_t limit = static_cast<std::size_t>(state.Knobs.HostNameLimit); limit > 0) {
+    std::string& name = state.Config["HOSTNAME"];
+    if (name.size() > limit) name.resize(limit);
+  }
   const std::string* dhcp = Find(state.Config, "DHCP");
   const std::string* ipText = Find(state.Config, "IPADDR");
   if (!dhcp || *dhcp != "0" || !ipText) return std::nullopt;
