@@ -18,6 +18,10 @@ bool Failed(TOutcome outcome) { return outcome != TOutcome::Done; }
 
 }  // namespace
 
+std::string ProgressText(const TRunProgress& progress) {
+  return std::to_string(progress.Ended) + " of " + std::to_string(progress.Total);
+}
+
 TPlanRunner::TPlanRunner(core::TProgramCore& core, program::TDatagramSender& sender,
                          const program::TAdapterChoice& adapter)
     : FCore(core), FSender(sender), FAdapter(adapter) {
@@ -39,6 +43,7 @@ bool TPlanRunner::Start(std::vector<TPlannedWrite> writes, TRunOptions options) 
   FReport = {};
   FCancelled = false;
   FTick = 0;
+  FSettledAt.reset();
   // The record an XPort write changes is the one the search read; after an
   // interim write the controller answers elsewhere, so its MAC finds the row.
   const devices::TDeviceTable& table = FCore.Table();
@@ -82,11 +87,12 @@ void TPlanRunner::Step() {
   const bool anyWritten = std::any_of(FRuns.begin(), FRuns.end(), [](const TWriteRun& r) {
     return r.State == TWriteState::Acknowledged;
   });
-  if (anyWritten) {
-    Verify();
-  } else {
+  if (!anyWritten) {
     Finish();
+    return;
   }
+  if (!FSettledAt) FSettledAt = FTick + FOptions.SettleMs / program::kTimerIntervalMs;
+  if (FTick >= *FSettledAt) Verify();
 }
 
 void TPlanRunner::TimeOut() {

@@ -25,6 +25,9 @@ struct TRunOptions {
   // Writes in flight at once. Each controller answers only its own, so more
   // cost nothing but a burst on the wire; a window keeps that burst small.
   std::size_t Window = 16;
+  // How long the verifying search waits after the last write has ended, for
+  // controllers that restart before they answer at their new address.
+  int SettleMs = 0;
 };
 
 enum class TRunPhase { Writing, Verifying, Finished };
@@ -36,6 +39,9 @@ struct TRunProgress {
   std::size_t Ended = 0;
   std::size_t Total = 0;
 };
+
+// "k of N", as the progress bar shows it.
+std::string ProgressText(const TRunProgress& progress);
 
 class TPlanRunner : public program::TAttachedSequence {
  public:
@@ -97,6 +103,7 @@ class TPlanRunner : public program::TAttachedSequence {
   bool FCancelled = false;
   int FTick = 0;
   std::size_t FToldEnded = 0;
+  std::optional<int> FSettledAt;  // tick at which the verifying search may begin
 };
 
 }  // namespace trelvix::plan

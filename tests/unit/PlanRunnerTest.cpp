@@ -328,6 +328,7 @@ TEST_F(PlanRunner, ProgressCountsEndedWritesOfAllThenTheSearchThenTheEnd) {
                       {P::Writing, 3, 3},
                       {P::Verifying, 3, 3},
                       {P::Finished, 3, 3}}));
+  EXPECT_EQ(ProgressText(progress[1]), "1 of 3");
 }
 
 TEST_F(PlanRunner, AControllersSecondWriteFollowsItsFirstThroughAnInterimAddress) {
@@ -378,6 +379,17 @@ TEST_F(PlanRunner, WhatTheProgramCannotSendIsRefusedWithTheUpdatesMessage) {
   EXPECT_EQ(ResultOf(2).Reason,
             program::NotSentText("The new settings", "192.168.1.22", 10065));
   EXPECT_EQ(ResultOf(3).Outcome, TOutcome::NoAnswer);
+}
+
+TEST_F(PlanRunner, TheVerifyingSearchWaitsTheSettlingTimeAfterTheLastWrite) {
+  ASSERT_TRUE(runner.Start({WriteOf(0, 40)}, {.SettleMs = 500}));
+  Tick();
+  AckXPort("192.168.1.20");
+  Tick(10);
+  EXPECT_EQ(state.FSearchZustand, 0) << "the controller restarts";
+  EXPECT_TRUE(state.Busy());
+  Tick();
+  EXPECT_EQ(state.FSearchZustand, 1);
 }
 
 TEST_F(PlanRunner, StartsOnlyWhenTheProgramIsIdle) {
