@@ -18,6 +18,19 @@ bool Failed(TOutcome outcome) { return outcome != TOutcome::Done; }
 
 }  // namespace
 
+TOutcome TPlanRunner::OutcomeOf(TWriteState state) {
+  switch (state) {
+    case TWriteState::Refused:
+      return TOutcome::Refused;
+    case TWriteState::NoAnswer:
+      return TOutcome::NoAnswer;
+    case TWriteState::Acknowledged:
+      return TOutcome::Done;
+    default:
+      return TOutcome::NotSent;
+  }
+}
+
 std::string ProgressText(const TRunProgress& progress) {
   return std::to_string(progress.Ended) + " of " + std::to_string(progress.Total);
 }
@@ -128,11 +141,7 @@ void TPlanRunner::GiveUpBlocked() {
           End(i, TWriteState::NotSent, "waits for a write that is not in the plan");
         } else if (failed(j)) {
           End(i, TWriteState::NotSent,
-              "waits for " + FWrites[j].Mac + " (" +
-                  (FRuns[j].State == TWriteState::Refused    ? "refused"
-                   : FRuns[j].State == TWriteState::NoAnswer ? "no answer"
-                                                             : "not sent") +
-                  ")");
+              "waits for " + FWrites[j].Mac + " (" + OutcomeText(OutcomeOf(FRuns[j].State)) + ")");
         } else {
           continue;
         }
@@ -261,9 +270,7 @@ void TPlanRunner::Finish() {
       if (!FWrites[j].Expected.empty()) expected = &FWrites[j].Expected;
       const TWriteState s = FRuns[j].State;
       if (s == TWriteState::Acknowledged || Failed(result.Outcome)) continue;
-      result.Outcome = s == TWriteState::Refused    ? TOutcome::Refused
-                       : s == TWriteState::NoAnswer ? TOutcome::NoAnswer
-                                                    : TOutcome::NotSent;
+      result.Outcome = OutcomeOf(s);
       result.Reason = FRuns[j].Reason;
     }
     if (!Failed(result.Outcome)) {

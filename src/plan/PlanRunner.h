@@ -80,6 +80,8 @@ class TPlanRunner : public program::TAttachedSequence {
     std::vector<std::uint8_t> Setup0;
   };
 
+  // A write's own outcome, before the verifying search has its say.
+  static TOutcome OutcomeOf(TWriteState state);
   void TimeOut();
   void GiveUpBlocked();
   void SendReady();

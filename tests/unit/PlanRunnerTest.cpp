@@ -392,6 +392,24 @@ TEST_F(PlanRunner, TheVerifyingSearchWaitsTheSettlingTimeAfterTheLastWrite) {
   EXPECT_EQ(state.FSearchZustand, 1);
 }
 
+TEST_F(PlanRunner, AnErrorInAStepEndsTheRunAndLeavesWhatWasWrittenUnverified) {
+  ASSERT_TRUE(runner.Start({WriteOf(0, 40), WriteOf(1, 41), WriteOf(3, 50)}, {.Window = 2}));
+  Tick();
+  AckXPort("192.168.1.20");
+  sender.Refuse = [](std::span<const std::uint8_t>, const std::string&) -> int {
+    throw std::runtime_error("socket gone");
+  };
+  Tick();
+  EXPECT_FALSE(runner.Running());
+  EXPECT_FALSE(state.Busy());
+  EXPECT_EQ(view.Status, "Network-Error: socket gone");
+  EXPECT_FALSE(runner.Report().Searched);
+  EXPECT_EQ(ResultOf(0).Outcome, TOutcome::WrittenNotVerified);
+  EXPECT_EQ(ResultOf(1).Outcome, TOutcome::NoAnswer) << "in flight when the run ended";
+  EXPECT_EQ(ResultOf(3).Outcome, TOutcome::NotSent);
+  EXPECT_EQ(ResultOf(3).Reason, "socket gone");
+}
+
 TEST_F(PlanRunner, StartsOnlyWhenTheProgramIsIdle) {
   state.FSearchZustand = 1;
   EXPECT_FALSE(runner.Start({WriteOf(0, 40)}));
