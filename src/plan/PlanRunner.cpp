@@ -85,7 +85,12 @@ void TPlanRunner::Step() {
   ++FTick;
   program::TMainState& state = FCore.State();
   if (state.PlanZustand == kVerifying) {
-    if (state.FSearchZustand == 0 && state.BCSearchZustand == 0) Finish();
+    if (state.FSearchZustand != 0 || state.BCSearchZustand != 0) return;
+    if (FTick < FVerifyUntil && AwaitsVerification()) {
+      Search();
+      return;
+    }
+    Finish();
     return;
   }
   TimeOut();
@@ -239,8 +244,23 @@ void TPlanRunner::End(std::size_t index, TWriteState state, std::string reason) 
 void TPlanRunner::Verify() {
   FReport.Searched = true;
   FCore.State().PlanZustand = kVerifying;
+  FVerifyUntil = FTick + FOptions.VerifyWithinMs / program::kTimerIntervalMs;
+  Search();
+}
+
+void TPlanRunner::Search() {
   FCore.Driver().BT_SearchAllClick();
   Tell(TRunPhase::Verifying);
+}
+
+bool TPlanRunner::AwaitsVerification() const {
+  // Only a controller's last write says what it should hold in the end.
+  for (std::size_t i = 0; i < FWrites.size(); ++i) {
+    if (FWrites[i].Expected.empty() || FRuns[i].State != TWriteState::Acknowledged) continue;
+    const auto found = FindPlanned(FCore.Table(), FWrites[i].Mac, FWrites[i].Expected);
+    if (!found || !found->empty()) return true;
+  }
+  return false;
 }
 
 void TPlanRunner::Abandon(const std::string& why) {

@@ -28,6 +28,12 @@ struct TRunOptions {
   // How long the verifying search waits after the last write has ended, for
   // controllers that restart before they answer at their new address.
   int SettleMs = 0;
+  // How long verifying may go on. A controller restarts after its write and
+  // answers at its new address only later (a WMX-OS controller takes about
+  // 30 s), so the search is repeated while a written controller is not yet
+  // found with every planned value, until this much time has passed since
+  // the first verifying search began. 0: one search.
+  int VerifyWithinMs = 45000;
 };
 
 enum class TRunPhase { Writing, Verifying, Finished };
@@ -89,6 +95,8 @@ class TPlanRunner : public program::TAttachedSequence {
   bool Ready(std::size_t index) const;
   void End(std::size_t index, TWriteState state, std::string reason);
   void Verify();
+  void Search();
+  bool AwaitsVerification() const;
   void Finish();
   void Tell(TRunPhase phase);
   std::size_t InFlight() const;
@@ -106,6 +114,7 @@ class TPlanRunner : public program::TAttachedSequence {
   int FTick = 0;
   std::size_t FToldEnded = 0;
   std::optional<int> FSettledAt;  // tick at which the verifying search may begin
+  int FVerifyUntil = 0;  // tick after which no further verifying search begins
 };
 
 }  // namespace trelvix::plan
