@@ -18,6 +18,23 @@ bool Failed(TOutcome outcome) { return outcome != TOutcome::Done; }
 
 }  // namespace
 
+TOutcome TPlanRunner::OutcomeOf(TWriteState state) {
+  switch (state) {
+    case TWriteState::Refused:
+      return TOutcome::Refused;
+    case TWriteState::NoAnswer:
+      return TOutcome::NoAnswer;
+    case TWriteState::Acknowledged:
+      return TOutcome::Done;
+    default:
+      return TOutcome::NotSent;
+  }
+}
+
+std::string ProgressText(const TRunProgress& progress) {
+  return std::to_string(progress.Ended) + " of " + std::to_string(progress.Total);
+}
+
 TPlanRunner::TPlanRunner(core::TProgramCore& core, program::TDatagramSender& sender,
                          const program::TAdapterChoice& adapter)
     : FCore(core), FSender(sender), FAdapter(adapter) {
@@ -39,6 +56,7 @@ bool TPlanRunner::Start(std::vector<TPlannedWrite> writes, TRunOptions options) 
   FReport = {};
   FCancelled = false;
   FTick = 0;
+  FSettledAt.reset();
   // The record an XPort write changes is the one the search read; after an
   // interim write the controller answers elsewhere, so its MAC finds the row.
   const devices::TDeviceTable& table = FCore.Table();
@@ -67,7 +85,12 @@ void TPlanRunner::Step() {
   ++FTick;
   program::TMainState& state = FCore.State();
   if (state.PlanZustand == kVerifying) {
-    if (state.FSearchZustand == 0 && state.BCSearchZustand == 0) Finish();
+    if (state.FSearchZustand != 0 || state.BCSearchZustand != 0) return;
+    if (FTick < FVerifyUntil && AwaitsVerification()) {
+      Search();
+      return;
+    }
+    Finish();
     return;
   }
   TimeOut();
@@ -82,11 +105,12 @@ void TPlanRunner::Step() {
   const bool anyWritten = std::any_of(FRuns.begin(), FRuns.end(), [](const TWriteRun& r) {
     return r.State == TWriteState::Acknowledged;
   });
-  if (anyWritten) {
-    Verify();
-  } else {
+  if (!anyWritten) {
     Finish();
+    return;
   }
+  if (!FSettledAt) FSettledAt = FTick + FOptions.SettleMs / program::kTimerIntervalMs;
+  if (FTick >= *FSettledAt) Verify();
 }
 
 void TPlanRunner::TimeOut() {
@@ -122,11 +146,7 @@ void TPlanRunner::GiveUpBlocked() {
           End(i, TWriteState::NotSent, "waits for a write that is not in the plan");
         } else if (failed(j)) {
           End(i, TWriteState::NotSent,
-              "waits for " + FWrites[j].Mac + " (" +
-                  (FRuns[j].State == TWriteState::Refused    ? "refused"
-                   : FRuns[j].State == TWriteState::NoAnswer ? "no answer"
-                                                             : "not sent") +
-                  ")");
+              "waits for " + FWrites[j].Mac + " (" + OutcomeText(OutcomeOf(FRuns[j].State)) + ")");
         } else {
           continue;
         }
@@ -224,8 +244,23 @@ void TPlanRunner::End(std::size_t index, TWriteState state, std::string reason) 
 void TPlanRunner::Verify() {
   FReport.Searched = true;
   FCore.State().PlanZustand = kVerifying;
+  FVerifyUntil = FTick + FOptions.VerifyWithinMs / program::kTimerIntervalMs;
+  Search();
+}
+
+void TPlanRunner::Search() {
   FCore.Driver().BT_SearchAllClick();
   Tell(TRunPhase::Verifying);
+}
+
+bool TPlanRunner::AwaitsVerification() const {
+  // Only a controller's last write says what it should hold in the end.
+  for (std::size_t i = 0; i < FWrites.size(); ++i) {
+    if (FWrites[i].Expected.empty() || FRuns[i].State != TWriteState::Acknowledged) continue;
+    const auto found = FindPlanned(FCore.Table(), FWrites[i].Mac, FWrites[i].Expected);
+    if (!found || !found->empty()) return true;
+  }
+  return false;
 }
 
 void TPlanRunner::Abandon(const std::string& why) {
@@ -255,9 +290,7 @@ void TPlanRunner::Finish() {
       if (!FWrites[j].Expected.empty()) expected = &FWrites[j].Expected;
       const TWriteState s = FRuns[j].State;
       if (s == TWriteState::Acknowledged || Failed(result.Outcome)) continue;
-      result.Outcome = s == TWriteState::Refused    ? TOutcome::Refused
-                       : s == TWriteState::NoAnswer ? TOutcome::NoAnswer
-                                                    : TOutcome::NotSent;
+      result.Outcome = OutcomeOf(s);
       result.Reason = FRuns[j].Reason;
     }
     if (!Failed(result.Outcome)) {

@@ -25,6 +25,15 @@ struct TRunOptions {
   // Writes in flight at once. Each controller answers only its own, so more
   // cost nothing but a burst on the wire; a window keeps that burst small.
   std::size_t Window = 16;
+  // How long the verifying search waits after the last write has ended, for
+  // controllers that restart before they answer at their new address.
+  int SettleMs = 0;
+  // How long verifying may go on. A controller restarts after its write and
+  // answers at its new address only later (a WMX-OS controller takes about
+  // 30 s), so the search is repeated while a written controller is not yet
+  // found with every planned value, until this much time has passed since
+  // the first verifying search began. 0: one search.
+  int VerifyWithinMs = 45000;
 };
 
 enum class TRunPhase { Writing, Verifying, Finished };
@@ -36,6 +45,9 @@ struct TRunProgress {
   std::size_t Ended = 0;
   std::size_t Total = 0;
 };
+
+// "k of N", as the progress bar shows it.
+std::string ProgressText(const TRunProgress& progress);
 
 class TPlanRunner : public program::TAttachedSequence {
  public:
@@ -74,6 +86,8 @@ class TPlanRunner : public program::TAttachedSequence {
     std::vector<std::uint8_t> Setup0;
   };
 
+  // A write's own outcome, before the verifying search has its say.
+  static TOutcome OutcomeOf(TWriteState state);
   void TimeOut();
   void GiveUpBlocked();
   void SendReady();
@@ -81,6 +95,8 @@ class TPlanRunner : public program::TAttachedSequence {
   bool Ready(std::size_t index) const;
   void End(std::size_t index, TWriteState state, std::string reason);
   void Verify();
+  void Search();
+  bool AwaitsVerification() const;
   void Finish();
   void Tell(TRunPhase phase);
   std::size_t InFlight() const;
@@ -97,6 +113,8 @@ class TPlanRunner : public program::TAttachedSequence {
   bool FCancelled = false;
   int FTick = 0;
   std::size_t FToldEnded = 0;
+  std::optional<int> FSettledAt;  // tick at which the verifying search may begin
+  int FVerifyUntil = 0;  // tick after which no further verifying search begins
 };
 
 }  // namespace trelvix::plan

@@ -167,8 +167,11 @@ TEST_F(PlanRunOnASegment, SilenceRefusalAndAnotherValueEachGetTheirOutcome) {
   ASSERT_EQ(program.Table.RecordCount(), 4u);
 
   TPlanRunner runner(program.Core, program.Sender, program.Adapter);
+  // The simulated controllers answer at once: one search shows the cut name,
+  // which further searches would only show again.
   ASSERT_TRUE(runner.Start({WriteOf(kA, 40), WriteOf(silent, 42), WriteOf(locked, 52),
-                            WriteOf(shortName, 53)}));
+                            WriteOf(shortName, 53)},
+                           {.VerifyWithinMs = 0}));
   program.RunUntilIdle();
 
   const std::string p = segment->Prefix();

@@ -134,8 +134,9 @@ class PlanRunner : public ::testing::Test, protected testing::TSteppedCore {
   };
   // Runs the verifying search to its end: each XPort (MAC, address) answers
   // its device query, each WMX-OS controller the "readcfg".
+  // With ends false, the runner is to search again.
   void Search(const std::vector<std::pair<std::string, std::string>>& xports,
-              const std::vector<TConfigAnswer>& wmxs) {
+              const std::vector<TConfigAnswer>& wmxs, bool ends = true) {
     for (int i = 0; i < 200 && state.FSearchZustand != 3; ++i) Tick();
     ASSERT_EQ(state.FSearchZustand, 3) << "the verifying search queries the XPorts";
     for (const auto& [mac, from] : xports) Deliver(DeviceQueryReply(mac), from);
@@ -143,6 +144,11 @@ class PlanRunner : public ::testing::Test, protected testing::TSteppedCore {
     ASSERT_EQ(state.BCSearchZustand, 2) << "and then the WMX-OS controllers";
     for (const TConfigAnswer& a : wmxs) {
       Deliver(WmxFrame(a.Mac, R"({"jsonrpc":"2.0","id":815,"result":{)" + a.Config + "}}"), a.From);
+    }
+    if (!ends) {
+      for (int i = 0; i < 400 && state.BCSearchZustand == 2; ++i) Tick();
+      ASSERT_TRUE(runner.Running()) << "the runner searches again";
+      return;
     }
     for (int i = 0; i < 400 && runner.Running(); ++i) Tick();
     ASSERT_FALSE(runner.Running());
@@ -250,7 +256,8 @@ TEST_F(PlanRunner, ARefusalCarriesTheControllersMessageAndStopsWhatWaitsForIt) {
 }
 
 TEST_F(PlanRunner, TheVerifyingSearchAloneMakesAControllerDone) {
-  ASSERT_TRUE(runner.Start({WriteOf(0, 40), WriteOf(1, 41), WriteOf(3, 50), WriteOf(4, 51)}));
+  ASSERT_TRUE(runner.Start({WriteOf(0, 40), WriteOf(1, 41), WriteOf(3, 50), WriteOf(4, 51)},
+                           {.VerifyWithinMs = 0}));
   Tick();
   AckXPort("192.168.1.20");
   AckXPort("192.168.1.21");
@@ -278,7 +285,7 @@ TEST_F(PlanRunner, TheVerifyingSearchAloneMakesAControllerDone) {
 }
 
 TEST_F(PlanRunner, AControllerTheSearchDoesNotFindIsWrittenNotVerified) {
-  ASSERT_TRUE(runner.Start({WriteOf(0, 40)}));
+  ASSERT_TRUE(runner.Start({WriteOf(0, 40)}, {.VerifyWithinMs = 0}));
   Tick();
   AckXPort("192.168.1.20");
   Tick();
@@ -310,8 +317,47 @@ TEST_F(PlanRunner, CancelWaitsForTheWritesInFlightAndVerifiesWhatWasWritten) {
   EXPECT_EQ(ResultOf(3).Outcome, TOutcome::NotSent);
 }
 
+// A controller restarts after its write and answers at its new address only
+// later: the search is repeated until every written controller is found as
+// planned.
+TEST_F(PlanRunner, TheSearchIsRepeatedUntilARestartingControllerAnswersAsPlanned) {
+  ASSERT_TRUE(runner.Start({WriteOf(0, 40), WriteOf(3, 50)}));
+  Tick();
+  AckXPort("192.168.1.20");
+  AnswerWmx(3, R"("result":"OK")");
+  Tick();
+  Search({{kFound[0].Mac, "192.168.1.40"}}, {}, false);
+  Search({{kFound[0].Mac, "192.168.1.40"}},
+         {{kFound[3].Mac, "192.168.1.50", R"("ID":"WMX-200","DHCP":0,"HOSTNAME":"press-50")"}});
+  EXPECT_EQ(ResultOf(0).Outcome, TOutcome::Done);
+  EXPECT_EQ(ResultOf(3).Outcome, TOutcome::Done);
+}
+
+// ...but not for longer than the run allows: then what the last search found
+// is the outcome.
+TEST_F(PlanRunner, VerifyingEndsWhenItsTimeIsUp) {
+  ASSERT_TRUE(runner.Start({WriteOf(0, 40)}, {.VerifyWithinMs = 15000}));
+  Tick();
+  AckXPort("192.168.1.20");
+  Tick();
+  int searches = 0;
+  while (runner.Running() && searches < 20) {
+    ++searches;
+    for (int i = 0; i < 400 && state.BCSearchZustand != 2; ++i) Tick();
+    ASSERT_EQ(state.BCSearchZustand, 2);
+    for (int i = 0; i < 400 && state.BCSearchZustand == 2; ++i) Tick();
+    Tick();
+  }
+  EXPECT_FALSE(runner.Running());
+  EXPECT_GE(searches, 2) << "searched again while the controller was missing";
+  EXPECT_LT(searches, 20) << "and stopped when the time was up";
+  EXPECT_EQ(ResultOf(0).Outcome, TOutcome::WrittenNotVerified);
+  EXPECT_EQ(ResultOf(0).Reason, "not found by the verifying search");
+}
+
 TEST_F(PlanRunner, ProgressCountsEndedWritesOfAllThenTheSearchThenTheEnd) {
-  ASSERT_TRUE(runner.Start({WriteOf(0, 40), WriteOf(1, 41), WriteOf(3, 50)}));
+  ASSERT_TRUE(runner.Start({WriteOf(0, 40), WriteOf(1, 41), WriteOf(3, 50)},
+                           {.VerifyWithinMs = 0}));
   Tick();
   AckXPort("192.168.1.20");
   Tick();
@@ -328,6 +374,7 @@ TEST_F(PlanRunner, ProgressCountsEndedWritesOfAllThenTheSearchThenTheEnd) {
                       {P::Writing, 3, 3},
                       {P::Verifying, 3, 3},
                       {P::Finished, 3, 3}}));
+  EXPECT_EQ(ProgressText(progress[1]), "1 of 3");
 }
 
 TEST_F(PlanRunner, AControllersSecondWriteFollowsItsFirstThroughAnInterimAddress) {
@@ -378,6 +425,35 @@ TEST_F(PlanRunner, WhatTheProgramCannotSendIsRefusedWithTheUpdatesMessage) {
   EXPECT_EQ(ResultOf(2).Reason,
             program::NotSentText("The new settings", "192.168.1.22", 10065));
   EXPECT_EQ(ResultOf(3).Outcome, TOutcome::NoAnswer);
+}
+
+TEST_F(PlanRunner, TheVerifyingSearchWaitsTheSettlingTimeAfterTheLastWrite) {
+  ASSERT_TRUE(runner.Start({WriteOf(0, 40)}, {.SettleMs = 500}));
+  Tick();
+  AckXPort("192.168.1.20");
+  Tick(10);
+  EXPECT_EQ(state.FSearchZustand, 0) << "the controller restarts";
+  EXPECT_TRUE(state.Busy());
+  Tick();
+  EXPECT_EQ(state.FSearchZustand, 1);
+}
+
+TEST_F(PlanRunner, AnErrorInAStepEndsTheRunAndLeavesWhatWasWrittenUnverified) {
+  ASSERT_TRUE(runner.Start({WriteOf(0, 40), WriteOf(1, 41), WriteOf(3, 50)}, {.Window = 2}));
+  Tick();
+  AckXPort("192.168.1.20");
+  sender.Refuse = [](std::span<const std::uint8_t>, const std::string&) -> int {
+    throw std::runtime_error("socket gone");
+  };
+  Tick();
+  EXPECT_FALSE(runner.Running());
+  EXPECT_FALSE(state.Busy());
+  EXPECT_EQ(view.Status, "Network-Error: socket gone");
+  EXPECT_FALSE(runner.Report().Searched);
+  EXPECT_EQ(ResultOf(0).Outcome, TOutcome::WrittenNotVerified);
+  EXPECT_EQ(ResultOf(1).Outcome, TOutcome::NoAnswer) << "in flight when the run ended";
+  EXPECT_EQ(ResultOf(3).Outcome, TOutcome::NotSent);
+  EXPECT_EQ(ResultOf(3).Reason, "socket gone");
 }
 
 TEST_F(PlanRunner, StartsOnlyWhenTheProgramIsIdle) {
