@@ -1,5 +1,7 @@
 #include "cli/DeviceListFormats.h"
 
+#include "cli/AlignedColumns.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -49,25 +51,7 @@ std::string DeviceListTable(const devices::TDeviceTable& table) {
       lines[i + 1][c] = devices::JoinedMacs(devices::OtherAddresses(table, table.Row(i)));
     }
   }
-  // A terminal gives each character one place, however many bytes it takes.
-  std::vector<std::size_t> widths(kColumns);
-  for (const auto& line : lines) {
-    for (std::size_t c = 0; c < kColumns; ++c) {
-      widths[c] = std::max(widths[c], devices::CharacterCount(line[c]));
-    }
-  }
-  std::string out;
-  for (const auto& line : lines) {
-    std::string text;
-    for (std::size_t c = 0; c < kColumns; ++c) {
-      if (c > 0) text += "  ";
-      text += line[c];
-      if (c + 1 < kColumns) text.append(widths[c] - devices::CharacterCount(line[c]), ' ');
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    out += text + '\n';
-  }
-  return out;
+  return AlignedColumns(lines);
 }
 
 }  // namespace trelvix::cli

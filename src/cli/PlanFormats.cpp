@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "cli/AlignedColumns.h"
 #include "devices/DeviceListText.h"
 #include "devices/Utf8Text.h"
 
@@ -57,24 +58,7 @@ std::string PreviewTable(const plan::TPlanCheck& check) {
       }
     }
   }
-  std::vector<std::size_t> widths(5);
-  for (const auto& row : rows) {
-    for (std::size_t i = 0; i < 5; ++i) {
-      widths[i] = std::max(widths[i], devices::CharacterCount(row[i]));
-    }
-  }
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < 5; ++i) {
-      if (i > 0) line += "  ";
-      line += row[i];
-      if (i + 1 < 5) line.append(widths[i] - devices::CharacterCount(row[i]), ' ');
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line + '\n';
-  }
-  return out;
+  return AlignedColumns(rows);
 }
 
 nlohmann::ordered_json Issues(const std::vector<plan::TPlanIssue>& issues) {
