@@ -3,7 +3,6 @@
 #include "cli/AlignedColumns.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "devices/DeviceColumns.h"
