@@ -257,6 +257,20 @@ plan::TRunReport TCommandRunner::RunPlan(std::vector<plan::TPlannedWrite> writes
     if (progress.Total == 0) return;
     FOut.Progress(std::clamp(static_cast<int>(100 * progress.Ended / progress.Total), 1, 100));
   });
+  // An end from outside names every write that went out, in the order they left.
+  std::vector<std::string> sent;
+  runner.OnSending([this, &runner, &sent](std::size_t index, bool leaving) {
+    const plan::TPlannedWrite& write = runner.Writes()[index];
+    if (leaving) {
+      sent.push_back(SentSettingsReport(write.Mac, write.CurrentAddress, write.Settings,
+                                        write.Family == plan::TFamily::WmxOs));
+    } else {
+      sent.pop_back();
+    }
+    std::string report;
+    for (const std::string& line : sent) report += (report.empty() ? "" : "\n") + line;
+    FEnd.SetSent(report);
+  });
   // The search before has ended idle, so nothing keeps the run from starting.
   if (!runner.Start(std::move(writes))) {
     FOut.Line("trelvix-cli: the program is busy; the plan was not started.");

@@ -197,7 +197,9 @@ void TPlanRunner::Send(std::size_t index) {
     return;
   }
   const TWriteDatagram& datagram = std::get<TWriteDatagram>(built);
+  if (FOnSending) FOnSending(index, true);
   if (const int code = FSender.Send(datagram.Bytes, datagram.Host); code != 0) {
+    if (FOnSending) FOnSending(index, false);
     const std::string to = write.Family == TFamily::XPort ? write.CurrentAddress
                                                           : "the controller " + write.Mac;
     End(index, TWriteState::Refused, program::NotSentText("The new settings", to, code));

@@ -70,6 +70,13 @@ class TPlanRunner : public program::TAttachedSequence {
   void OnProgress(std::function<void(const TRunProgress&)> callback) {
     FOnProgress = std::move(callback);
   }
+  // Told with true just before a write's datagram leaves (an end from
+  // outside may come the moment it has), and with false when the platform
+  // then refused it, so a front end can always say what went out.
+  void OnSending(std::function<void(std::size_t index, bool leaving)> callback) {
+    FOnSending = std::move(callback);
+  }
+  const std::vector<TPlannedWrite>& Writes() const { return FWrites; }
   // Complete once the run is no longer Running.
   const TRunReport& Report() const { return FReport; }
 
@@ -106,6 +113,7 @@ class TPlanRunner : public program::TAttachedSequence {
   program::TDatagramSender& FSender;
   const program::TAdapterChoice& FAdapter;
   std::function<void(const TRunProgress&)> FOnProgress;
+  std::function<void(std::size_t, bool)> FOnSending;
   std::vector<TPlannedWrite> FWrites;
   std::vector<TWriteRun> FRuns;
   TRunOptions FOptions;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -333,6 +334,49 @@ TEST(CliPlan, AControllerThatNeverAnswersIsReportedAndWhatWaitsForItIsNotSent) {
   const std::vector<std::string> wire = Wire(*segment, 0);
   EXPECT_EQ(std::count(wire.begin(), wire.end(), "write " + p + "20"), 0) << "X20 waited in vain";
   EXPECT_EQ(std::count(wire.begin(), wire.end(), "write " + std::string(kW41)), 0);
+}
+
+// Ended from outside while the writes are out, the run says which went to
+// which controller and where each may answer now, as `set` does.
+TEST(CliPlan, InterruptedAfterWritesWentOutItNamesEveryOne) {
+  auto hosts = Line(R"("knobs":{"neverAck":true})");
+  TRELVIX_REQUIRE_SEGMENT(segment, hosts);
+  const std::string p = segment->Prefix() + ".";
+  QTemporaryDir folder;
+  const std::string plan = Write(folder, "plan.csv", ChainPlan(p));
+  const auto from = Received(*segment).size();
+  // X21 never acknowledges, so X20 (which takes its address) waits; the
+  // WMX-OS controllers' writes leave beside X21's.
+  const auto writesOut = [&] {
+    const std::vector<std::string> wire = Wire(*segment, from);
+    return std::count(wire.begin(), wire.end(), "write " + p + "21") == 1 &&
+           std::count(wire.begin(), wire.end(), "write " + std::string(kW40)) == 1;
+  };
+  testing::TCliAround around;
+  around.Watch = [&, signalled = false](const testing::TCliWatch& watch) mutable {
+    if (signalled || !writesOut()) return;
+    ::kill(watch.Pid, SIGINT);
+    signalled = true;
+  };
+  const TCliRun run = testing::RunCli(
+      TRELVIX_CLI_PATH,
+      testing::TCliCall{segment->PcNamespace(), {"plan", plan, "--apply", "--yes"}, "", ""},
+      around);
+  EXPECT_EQ(run.ExitCode, 1) << run.Err;
+  EXPECT_NE(run.Err.find("trelvix-cli: interrupted (SIGINT) after the write went out.\n"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("Sent to the controller " + std::string(kX21) + " at " + p +
+                         "21: DHCP off, IP address " + p + "60,"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("Sent to the controller " + std::string(kW40) + " at " + p + "40: "),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("It may now answer at " + p + "60; search to see."), std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Err.find("Sent to the controller " + std::string(kX20)), std::string::npos)
+      << "X20's write never left: " << run.Err;
 }
 
 // A file refused as a whole says so, alone, before any search.
