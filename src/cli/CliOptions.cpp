@@ -5,6 +5,7 @@
 #include <map>
 
 #include "devices/AddressRules.h"
+#include "devices/PortNumber.h"
 
 namespace trelvix::cli {
 namespace {
@@ -20,15 +21,6 @@ constexpr TCommandName kCommands[] = {
     {"temp-ip", TCommand::TempIp},    {"plan", TCommand::Plan},
 };
 
-std::optional<int> PortNumber(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < 0 || value > 65535) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 // One option: which commands take it, whether it takes a value, and what
 // it does with the value (an error text when the value is no good).
@@ -84,7 +76,7 @@ std::string MacWithDashes(std::string text) {
 
 std::optional<std::string> Port(std::optional<int>& into, const std::string& v,
                                 const char* option) {
-  into = PortNumber(v);
+  into = devices::ParsePortNumber(v);
   if (!into) return std::string(option) + " needs a port number 0..65535, not '" + v + "'";
   return std::nullopt;
 }

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 
 #include "devices/DeviceListText.h"
@@ -16,6 +15,7 @@
 #include "gui/MainFrm.h"
 #include "gui/ParameterEditor.h"
 #include "gui/SaveFileDialog.h"
+#include "gui/TextFileWrite.h"
 #include "program/InstallLayout.h"
 #include "program/Prompt.h"
 
@@ -74,14 +74,8 @@ void TMainFrm::ExportDeviceList1Click() {
   // The whole table, whatever the filter hides: the file is the list the search found.
   const std::string text = choice->FileType == kJsonFileType ? devices::DeviceListJson(MD_XPort)
                                                              : devices::DeviceListCsv(MD_XPort);
-  QSaveFile file(QString::fromStdString(choice->Path));
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(text.data(), static_cast<qint64>(text.size())) ==
-                           static_cast<qint64>(text.size()) &&
-                       file.commit();
-  if (!written) {
-    FSeams.Prompt->Message("The device list could not be written to " + choice->Path + ": " +
-                           file.errorString().toStdString());
+  if (const auto failure = WriteTextFile(choice->Path, text)) {
+    FSeams.Prompt->Message("The device list could not be written to " + choice->Path + ": " + *failure);
     return;
   }
   SetStatusText(std::to_string(MD_XPort.RecordCount()) + " devices exported to " + choice->Path);

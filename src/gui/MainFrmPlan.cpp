@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 
 #include <optional>
@@ -21,6 +20,7 @@
 #include "gui/OpenFileDialog.h"
 #include "gui/OpenPlan.h"
 #include "gui/SaveFileDialog.h"
+#include "gui/TextFileWrite.h"
 #include "plan/PlanText.h"
 #include "plan/RunReportFiles.h"
 #include "program/DatagramSender.h"
@@ -217,14 +217,8 @@ void TMainFrm::SavePlanReport() {
   const std::string text = plan::JsonReportFile(choice->Path)
                                ? plan::RunReportJson(*FPlan->Report)
                                : plan::RunReportCsv(*FPlan->Report);
-  QSaveFile file(QString::fromStdString(choice->Path));
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(text.data(), static_cast<qint64>(text.size())) ==
-                           static_cast<qint64>(text.size()) &&
-                       file.commit();
-  if (!written) {
-    FSeams.Prompt->Message("The report could not be written to " + choice->Path + ": " +
-                           file.errorString().toStdString());
+  if (const auto failure = WriteTextFile(choice->Path, text)) {
+    FSeams.Prompt->Message("The report could not be written to " + choice->Path + ": " + *failure);
     return;
   }
   SetStatusText("Report saved to " + choice->Path);

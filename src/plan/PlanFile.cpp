@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 
 #include "arp/MacAddressText.h"
+#include "devices/PortNumber.h"
 #include "plan/CsvScanner.h"
 #include "plan/PlanColumns.h"
 
@@ -67,15 +67,6 @@ std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
-std::optional<int> Port(std::string_view text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < 0 || value > 65535) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 std::optional<bool> Switch(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -104,7 +95,7 @@ std::optional<std::string> Take(TPlannedValues& v, TPlanField field, const std::
     return std::nullopt;
   };
   const auto port = [&](std::optional<int>& into) -> std::optional<std::string> {
-    into = Port(cell);
+    into = devices::ParsePortNumber(cell);
     if (!into) return title + Quoted(cell) + " is not a port number 0..65535";
     return std::nullopt;
   };
