@@ -305,6 +305,14 @@ void TPlanRunner::Finish() {
       } else if (!found) {
         result.Outcome = TOutcome::WrittenNotVerified;
         result.Reason = "not found by the verifying search";
+      } else if (const auto from = AddressesOf(table, mac); from.size() > 1) {
+        // A second device answering with the MAC could show the planned values
+        // as well as the controller: neither can be told to be the one written.
+        result.Outcome = TOutcome::WrittenNotVerified;
+        std::string list;
+        for (const std::string& a : from) list += (list.empty() ? "" : ", ") + a;
+        result.Reason =
+            "the MAC address answers from " + list + ": which is the controller cannot be told";
       } else if (!found->empty()) {
         result.Outcome = TOutcome::WrittenNotVerified;
         result.Differences = *found;

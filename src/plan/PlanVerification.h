@@ -20,4 +20,7 @@ std::optional<std::vector<TDifference>> FindPlanned(const devices::TDeviceTable&
                                                     const std::string& mac,
                                                     const TExpected& expected);
 
+// The addresses rows carrying the MAC answer from, each once, in table order.
+std::vector<std::string> AddressesOf(const devices::TDeviceTable& table, const std::string& mac);
+
 }  // namespace trelvix::plan

@@ -284,6 +284,20 @@ TEST_F(PlanRunner, TheVerifyingSearchAloneMakesAControllerDone) {
   EXPECT_FALSE(state.Busy());
 }
 
+// A stranger answering with the written controller's MAC, at the planned
+// address or elsewhere, leaves the write unverified, naming both addresses.
+TEST_F(PlanRunner, AMacThatAnswersFromTwoAddressesIsNotVerified) {
+  ASSERT_TRUE(runner.Start({WriteOf(0, 40)}, {.VerifyWithinMs = 0}));
+  Tick();
+  AckXPort("192.168.1.20");
+  Tick();
+  Search({{kFound[0].Mac, "192.168.1.40"}, {kFound[0].Mac, "192.168.1.77"}}, {});
+  EXPECT_EQ(ResultOf(0).Outcome, TOutcome::WrittenNotVerified);
+  EXPECT_EQ(ResultOf(0).Reason,
+            "the MAC address answers from 192.168.1.40, 192.168.1.77: which is the controller "
+            "cannot be told");
+}
+
 TEST_F(PlanRunner, AControllerTheSearchDoesNotFindIsWrittenNotVerified) {
   ASSERT_TRUE(runner.Start({WriteOf(0, 40)}, {.VerifyWithinMs = 0}));
   Tick();
