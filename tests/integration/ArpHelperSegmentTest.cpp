@@ -182,7 +182,7 @@ TEST(ArpHelperOnASegment, RefusalsReachTheTechnicianAsTheProgramsMessages) {
   EXPECT_EQ(result.Text, "Cannot run /nonexistent/trelvix-arp: No such file or directory");
 }
 
-// The README suggests limiting the helper to a group: for anyone else it exists but
+// An administrator may limit the helper to a group: for anyone else it exists but
 // cannot be run, which is the same missing right as a helper without its capability.
 TEST(ArpHelper, AHelperThisUserMayNotRunGivesTheRightsMessage) {
   QTemporaryDir folder;
