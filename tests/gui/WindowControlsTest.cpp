@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +38,7 @@
 #include "gui/AdapterAuswahlDlg.h"
 #include "gui/DesktopOpener.h"
 #include "gui/FindMacDlg.h"
+#include "gui/GradientProgressBar.h"
 #include "gui/IpAddressEdit.h"
 #include "gui/MainFrm.h"
 #include "gui/ParameterEditor.h"
@@ -368,6 +371,54 @@ TEST_F(WindowControls, InTheDialogsEachLabelsAltLetterPutsTheFocusInItsField) {
   ExpectLetterLeadsTo(adapters, *adapters.Button1, "Please choose the &adapter to be used.",
                       Qt::Key_A, adapters.SG_Adapters);
   adapters.hide();
+}
+
+// Whether `w` is a part of a spin box or a list rather than a control of its own.
+bool PartOfAControl(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+    if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p)) return true;
+  }
+  return false;
+}
+
+// Every field Tab stops at, and what a screen reader names it by.
+void ExpectEveryFieldReachableAndNamed(const std::string& scope, const QWidget& root) {
+  SCOPED_TRACE(scope);
+  const QList<QLabel*> labels = root.findChildren<QLabel*>();
+  int fields = 0;
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                       qobject_cast<QComboBox*>(w) || qobject_cast<QTableView*>(w);
+    if (!field || PartOfAControl(w)) continue;
+    ++fields;
+    const std::string name = NameOf(w);
+    EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << name << " cannot be reached with Tab";
+    const bool labelled = std::any_of(labels.begin(), labels.end(),
+                                      [w](const QLabel* l) { return l->buddy() == w; });
+    EXPECT_TRUE(labelled || !w->accessibleName().isEmpty()) << name << " has no name";
+  }
+  for (const QAbstractButton* b : root.findChildren<QAbstractButton*>()) {
+    if (b->text().isEmpty()) continue;  // a line's own clear button; Escape clears the filter
+    EXPECT_FALSE(Mnemonic(b->text()).isNull()) << b->text().toStdString() << " has no letter";
+  }
+  EXPECT_GT(fields, 0);
+}
+
+TEST_F(WindowControls, EveryFieldIsReachedByTabAndNamedAndEveryButtonHasALetter) {
+  TMainFrm& w = Open();
+  ExpectEveryFieldReachableAndNamed("window", *w.centralWidget());
+  ExpectEveryFieldReachableAndNamed("temporary IP dialog", *w.FindMacDlg());
+  ExpectEveryFieldReachableAndNamed("adapter dialog", *w.AdapterAuswahlDlg());
+  // The bar is drawn by the program itself; it tells what it is and how far the run is.
+  w.JvProgressBar1->SetPosition(40);
+  w.JvProgressBar1->SetText("2 of 5");
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(w.JvProgressBar1);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(bar->text(QAccessible::Name), "Progress");
+  EXPECT_EQ(bar->text(QAccessible::Value), "2 of 5");
+  ASSERT_NE(bar->valueInterface(), nullptr);
+  EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 40);
 }
 
 // Tab from the first control of the editor until the focus leaves it: the names
