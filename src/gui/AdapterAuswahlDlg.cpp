@@ -30,7 +30,8 @@ TAdapterAuswahlDlg::TAdapterAuswahlDlg(QWidget* parent) : QDialog(parent) {
   resize(564, 298);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(BoldLabel("Label1", "This system uses more then one network adapter.", this));
-  layout->addWidget(BoldLabel("Label2", "Please choose the adapter to be used.", this));
+  auto* chooseLabel = BoldLabel("Label2", "Please choose the &adapter to be used.", this);
+  layout->addWidget(chooseLabel);
 
   SG_Adapters = new QTableWidget(this);
   SG_Adapters->setObjectName("SG_Adapters");
@@ -41,6 +42,10 @@ TAdapterAuswahlDlg::TAdapterAuswahlDlg(QWidget* parent) : QDialog(parent) {
   SG_Adapters->setSelectionBehavior(QAbstractItemView::SelectRows);
   SG_Adapters->setSelectionMode(QAbstractItemView::SingleSelection);
   SG_Adapters->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The table has no column titles; its name and the label above it tell a
+  // screen reader what its rows are.
+  SG_Adapters->setAccessibleName("Network adapters");
+  chooseLabel->setBuddy(SG_Adapters);
   layout->addWidget(SG_Adapters);
 
   auto* buttons = new QHBoxLayout();

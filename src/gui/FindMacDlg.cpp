@@ -53,13 +53,13 @@ TFindMacDlg::TFindMacDlg(const program::TAdapterChoice& adapter, arp::TArpCache&
   setFixedSize(314, 157);
 
   auto* grid = new QGridLayout;
-  auto* macLabel = BoldLabel("MAC-Address:", this);
+  auto* macLabel = BoldLabel("&MAC-Address:", this);
   ED_Mac = new QLineEdit(this);
   ED_Mac->setObjectName("ED_Mac");
   ED_Mac->setInputMask(kMacMask);
   ED_Mac->setMaxLength(17);
   macLabel->setBuddy(ED_Mac);
-  auto* ipLabel = BoldLabel("Temp. IP-Address:", this);
+  auto* ipLabel = BoldLabel("Temp. &IP-Address:", this);
   ED_IpAdr = new TIpAddressEdit(this);
   ED_IpAdr->setObjectName("ED_IpAdr");
   ED_IpAdr->SetAddressText("0.0.0.0");

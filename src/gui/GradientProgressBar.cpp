@@ -1,14 +1,18 @@
 #include "gui/GradientProgressBar.h"
 
+#include <QAccessible>
 #include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
 
+#include "gui/ProgressBarAccessible.h"
+
 namespace trelvix::gui {
 
 TGradientProgressBar::TGradientProgressBar(QWidget* parent) : QWidget(parent) {
   setObjectName("JvProgressBar1");
+  InstallProgressBarAccessible();
 }
 
 void TGradientProgressBar::SetPosition(int percent) {
@@ -16,6 +20,10 @@ void TGradientProgressBar::SetPosition(int percent) {
   if (percent == FPosition) return;
   FPosition = percent;
   update();
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent changed(this, FPosition);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 void TGradientProgressBar::SetText(const QString& text) {

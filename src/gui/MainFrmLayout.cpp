@@ -48,7 +48,7 @@ void TMainFrm::BuildLayout() {
   top->setFrameShadow(QFrame::Sunken);
   top->setFixedHeight(41);
   auto* topRow = new QHBoxLayout(top);
-  auto* label1 = new QLabel("Network:", top);
+  auto* label1 = new QLabel("Net&work:", top);
   label1->setObjectName("Label1");
   QFont bold = label1->font();
   bold.setBold(true);
@@ -58,6 +58,7 @@ void TMainFrm::BuildLayout() {
   ED_Network->setReadOnly(true);
   ED_Network->setFixedWidth(137);
   ED_Network->setBackgroundRole(QPalette::Button);
+  label1->setBuddy(ED_Network);
   BT_SearchAll = new QPushButton("&Search", top);
   BT_SearchAll->setObjectName("BT_SearchAll");
   QObject::connect(BT_SearchAll, &QPushButton::clicked, this, [this] { BT_SearchAllClick(); });
@@ -107,6 +108,8 @@ void TMainFrm::BuildLayout() {
 
   DG_DeviceList = new TDeviceGrid(central);
   DG_DeviceList->setObjectName("DG_DeviceList");
+  // No label stands beside the grid; a screen reader names it by this.
+  DG_DeviceList->setAccessibleName("Device list");
   DG_DeviceList->setModel(FFilter.get());
   DG_DeviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DG_DeviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -164,6 +167,7 @@ void TMainFrm::BuildLayout() {
   bottomRow->setContentsMargins(0, 0, 0, 0);
   JvProgressBar1 = new TGradientProgressBar(bottom);
   JvProgressBar1->setFixedWidth(235);
+  JvProgressBar1->setAccessibleName("Progress");
   auto* status = new TClickableLabel(bottom);
   status->setObjectName("StatusBar1");
   status->setTextFormat(Qt::PlainText);

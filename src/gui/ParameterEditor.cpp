@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <iterator>
 
 #include "gui/IpAddressEdit.h"
 
@@ -50,7 +51,7 @@ TParameterEditor::~TParameterEditor() {
 }
 
 void TParameterEditor::BuildLayout() {
-  CB_Dhcp = new QCheckBox("Enable DHCP", this);
+  CB_Dhcp = new QCheckBox("Enable &DHCP", this);
   CB_Dhcp->setObjectName("CB_Dhcp");
   CB_Dhcp->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
   QFont bold = CB_Dhcp->font();
@@ -66,13 +67,13 @@ void TParameterEditor::BuildLayout() {
       "address of the last received message",
       this);
 
-  LB_LocalPort = BoldLabel("LB_LocalPort", "Local Port:", this);
+  LB_LocalPort = BoldLabel("LB_LocalPort", "L&ocal Port:", this);
   SE_Localport = new QSpinBox(this);
   SE_Localport->setObjectName("SE_Localport");
   SE_Localport->setRange(0, 65535);
   SE_Localport->findChild<QLineEdit*>()->setMaxLength(5);
 
-  LB_Remoteport = BoldLabel("LB_Remoteport", "Remote Port:", this);
+  LB_Remoteport = BoldLabel("LB_Remoteport", "R&emote Port:", this);
   CB_RemotePort = new QComboBox(this);
   CB_RemotePort->setObjectName("CB_RemotePort");
   CB_RemotePort->setEditable(false);
@@ -80,7 +81,7 @@ void TParameterEditor::BuildLayout() {
   CB_RemotePort->setPlaceholderText("0");
   CB_RemotePort->setBackgroundRole(QPalette::Button);
 
-  LB_Hostname = BoldLabel("LB_Hostname", "Dev.-/Hostname:", this);
+  LB_Hostname = BoldLabel("LB_Hostname", "De&v.-/Hostname:", this);
   ED_HostName = new QLineEdit(this);
   ED_HostName->setObjectName("ED_HostName");
   ED_HostName->setPlaceholderText("e.g. wm-<MAC-Addr.>");
@@ -108,15 +109,31 @@ void TParameterEditor::BuildLayout() {
   LB_Error->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   LB_Error->hide();
 
+  // Each label names its field to a screen reader and, with its letter, takes
+  // Alt+letter there. The protocol list has none: "O", its only letter not
+  // taken by a menu or a button, is the local port's.
+  auto* ipLabel = BoldLabel("Label2", "&IP-Address:", this);
+  auto* maskLabel = BoldLabel("Label3", "&Netmask:", this);
+  auto* gatewayLabel = BoldLabel("Label5", "&Gateway:", this);
+  auto* remoteHostLabel = BoldLabel("Label6", "Re&mote Host:", this);
+  ipLabel->setBuddy(ED_IpAdr);
+  maskLabel->setBuddy(ED_NetMask);
+  gatewayLabel->setBuddy(ED_Gateway);
+  remoteHostLabel->setBuddy(ED_RemoteHost);
+  LB_LocalPort->setBuddy(SE_Localport);
+  LB_Remoteport->setBuddy(CB_RemotePort);
+  LB_Hostname->setBuddy(ED_HostName);
+  LB_ethProtocol->setBuddy(CB_ethProtocol);
+
   auto* grid = new QGridLayout(this);
   grid->addWidget(CB_Dhcp, 0, 0, 1, 2);
-  grid->addWidget(BoldLabel("Label2", "IP-Address:", this), 1, 0);
+  grid->addWidget(ipLabel, 1, 0);
   grid->addWidget(ED_IpAdr, 1, 1);
-  grid->addWidget(BoldLabel("Label3", "Netmask:", this), 2, 0);
+  grid->addWidget(maskLabel, 2, 0);
   grid->addWidget(ED_NetMask, 2, 1);
-  grid->addWidget(BoldLabel("Label5", "Gateway:", this), 1, 2);
+  grid->addWidget(gatewayLabel, 1, 2);
   grid->addWidget(ED_Gateway, 1, 3);
-  grid->addWidget(BoldLabel("Label6", "Remote Host:", this), 2, 2);
+  grid->addWidget(remoteHostLabel, 2, 2);
   grid->addWidget(ED_RemoteHost, 2, 3);
   grid->addWidget(LB_LocalPort, 1, 4);
   grid->addWidget(SE_Localport, 1, 5);
@@ -130,6 +147,14 @@ void TParameterEditor::BuildLayout() {
   grid->addWidget(LB_Error, 0, 2, 1, 7);
   grid->setColumnStretch(8, 1);
   grid->addWidget(BT_Apply, 2, 9, Qt::AlignRight | Qt::AlignBottom);
+
+  // The pairs stand in columns that belong together (address over netmask,
+  // gateway over remote host, local over remote port), so Tab goes down each
+  // column before the next; hidden fields are passed over.
+  QWidget* const order[] = {CB_Dhcp,       ED_IpAdr,     ED_NetMask,    ED_Gateway,
+                            ED_RemoteHost, SE_Localport, CB_RemotePort, ED_HostName,
+                            CB_ethProtocol, BT_Apply};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void TParameterEditor::FormCreate() {

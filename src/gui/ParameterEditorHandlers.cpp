@@ -85,14 +85,14 @@ void TParameterEditor::ShowSelectedDevice() {
   }
 
   if (*v.XPort) {
-    LB_LocalPort->setText("Local Port:");
+    LB_LocalPort->setText("L&ocal Port:");
     CB_RemotePort->show();
     LB_Remoteport->show();
     ED_HostName->hide();
     LB_Hostname->hide();
     SetRemotePortEntries(*v.RemotePort);
   } else {
-    LB_LocalPort->setText("Port");
+    LB_LocalPort->setText("P&ort");
     CB_RemotePort->hide();
     LB_Remoteport->hide();
     ED_HostName->show();

@@ -119,7 +119,7 @@ TEST_F(Editor, LoadsEachFamilyWithItsOwnControls) {
   Show(XPortRow());
   EXPECT_EQ(editor.ED_IpAdr->text(), "10.0.0.5");
   EXPECT_EQ(editor.SE_Localport->value(), 10001);
-  EXPECT_EQ(editor.LB_LocalPort->text(), "Local Port:");
+  EXPECT_EQ(editor.LB_LocalPort->text(), "L&ocal Port:");
   EXPECT_FALSE(editor.CB_RemotePort->isHidden());
   EXPECT_TRUE(editor.ED_HostName->isHidden());
   EXPECT_TRUE(editor.CB_ethProtocol->isHidden());
@@ -127,7 +127,7 @@ TEST_F(Editor, LoadsEachFamilyWithItsOwnControls) {
   EXPECT_FALSE(state.Changed) << "a freshly loaded row never counts as changed";
 
   Show(WmxRow().EthProtocol(1).Dhcp(true));
-  EXPECT_EQ(editor.LB_LocalPort->text(), "Port");
+  EXPECT_EQ(editor.LB_LocalPort->text(), "P&ort");
   EXPECT_TRUE(editor.CB_RemotePort->isHidden());
   EXPECT_FALSE(editor.ED_HostName->isHidden());
   EXPECT_FALSE(editor.CB_ethProtocol->isHidden());

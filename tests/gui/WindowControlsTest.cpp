@@ -1,11 +1,15 @@
 // The window's controls as a keyboard and mouse reach them: one mnemonic for
-// one target, Tab out of the grid, a selection that stays on the current row,
+// one target, each label's letter into its field, Tab in the order of the
+// layout, Tab out of the grid, a selection that stays on the current row,
 // an editor whose fields show whole values at the smallest window size, and a
 // desktop without a handler for the manual.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -20,9 +24,12 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +38,7 @@
 #include "gui/AdapterAuswahlDlg.h"
 #include "gui/DesktopOpener.h"
 #include "gui/FindMacDlg.h"
+#include "gui/GradientProgressBar.h"
 #include "gui/IpAddressEdit.h"
 #include "gui/MainFrm.h"
 #include "gui/ParameterEditor.h"
@@ -276,6 +284,195 @@ bool ShowsWhole(QLineEdit& edit, const QString& text) {
   const bool whole = end.left() - start >= edit.fontMetrics().horizontalAdvance(text);
   edit.setText(before);
   return whole;
+}
+
+// The label drawn with `caption` among those of `root`; null when there is none.
+const QLabel* LabelCaptioned(const QWidget& root, const QString& caption) {
+  for (const QLabel* label : root.findChildren<QLabel*>()) {
+    if (label->text() == caption) return label;
+  }
+  return nullptr;
+}
+
+// The control that holds the focus, a spin box rather than the line inside it.
+QWidget* FocusedControl() {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused != nullptr && qobject_cast<QAbstractSpinBox*>(focused->parentWidget()) != nullptr) {
+    return focused->parentWidget();
+  }
+  return focused;
+}
+
+std::string NameOf(const QWidget* w) {
+  return w == nullptr ? "nothing" : w->objectName().toStdString();
+}
+
+// Alt and a label's letter from somewhere else in its window: the focus is then in
+// the label's field, and a screen reader names the field by that label.
+void ExpectLetterLeadsTo(QWidget& window, QWidget& elsewhere, const QString& caption,
+                         Qt::Key key, QWidget* field) {
+  SCOPED_TRACE(caption.toStdString());
+  const QLabel* label = LabelCaptioned(window, caption);
+  ASSERT_NE(label, nullptr) << "no label reads so";
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->buddy(), field) << "the label is tied to " << NameOf(label->buddy());
+  elsewhere.setFocus(Qt::OtherFocusReason);
+  ASSERT_NE(FocusedControl(), field);
+  QTest::keyClick(&window, key, Qt::AltModifier);
+  EXPECT_EQ(FocusedControl(), field) << "the focus is in " << NameOf(FocusedControl());
+}
+
+struct TLetterCase {
+  const char* Caption;
+  Qt::Key Key;
+  int Row;  // 0: an XPort's row, 1: a WMX-OS row; each family shows its own fields
+  std::function<QWidget*(TMainFrm&)> Field;
+};
+
+TEST_F(WindowControls, EachLabelsAltLetterPutsTheFocusInItsField) {
+  using W = TMainFrm&;
+  const TLetterCase cases[] = {
+      {"Net&work:", Qt::Key_W, 0, [](W w) { return w.ED_Network; }},
+      {"Fil&ter:", Qt::Key_T, 0, [](W w) { return w.ED_Filter; }},
+      {"&IP-Address:", Qt::Key_I, 0, [](W w) { return w.Editor->ED_IpAdr; }},
+      {"&Netmask:", Qt::Key_N, 0, [](W w) { return w.Editor->ED_NetMask; }},
+      {"&Gateway:", Qt::Key_G, 0, [](W w) { return w.Editor->ED_Gateway; }},
+      {"Re&mote Host:", Qt::Key_M, 0, [](W w) { return w.Editor->ED_RemoteHost; }},
+      {"L&ocal Port:", Qt::Key_O, 0, [](W w) { return w.Editor->SE_Localport; }},
+      {"R&emote Port:", Qt::Key_E, 0, [](W w) { return w.Editor->CB_RemotePort; }},
+      {"P&ort", Qt::Key_O, 1, [](W w) { return w.Editor->SE_Localport; }},
+      {"De&v.-/Hostname:", Qt::Key_V, 1, [](W w) { return w.Editor->ED_HostName; }},
+      {"&IP-Address:", Qt::Key_I, 1, [](W w) { return w.Editor->ED_IpAdr; }},
+  };
+  TMainFrm& w = OpenWithRows();
+  for (const TLetterCase& c : cases) {
+    SCOPED_TRACE(c.Row == 0 ? "XPort row" : "WMX-OS row");
+    w.MD_XPort.MoveTo(static_cast<std::size_t>(c.Row));
+    ExpectLetterLeadsTo(w, *w.DG_DeviceList, c.Caption, c.Key, c.Field(w));
+  }
+  // The protocol list's only free letter is the port's: it is named by its label alone.
+  ASSERT_EQ(w.Editor->LB_ethProtocol->buddy(), w.Editor->CB_ethProtocol);
+}
+
+TEST_F(WindowControls, InTheDialogsEachLabelsAltLetterPutsTheFocusInItsField) {
+  TMainFrm& w = Open();
+  TFindMacDlg& mac = *w.FindMacDlg();
+  mac.show();
+  QApplication::setActiveWindow(&mac);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&mac));
+  ExpectLetterLeadsTo(mac, *mac.Button1, "&MAC-Address:", Qt::Key_M, mac.ED_Mac);
+  ExpectLetterLeadsTo(mac, *mac.Button1, "Temp. &IP-Address:", Qt::Key_I, mac.ED_IpAdr);
+  mac.hide();
+
+  TAdapterAuswahlDlg& adapters = *w.AdapterAuswahlDlg();
+  adapters.show();
+  QApplication::setActiveWindow(&adapters);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&adapters));
+  ExpectLetterLeadsTo(adapters, *adapters.Button1, "Please choose the &adapter to be used.",
+                      Qt::Key_A, adapters.SG_Adapters);
+  adapters.hide();
+}
+
+// Whether `w` is a part of a spin box or a list rather than a control of its own.
+bool PartOfAControl(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+    if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p)) return true;
+  }
+  return false;
+}
+
+// Every field Tab stops at, and what a screen reader names it by.
+void ExpectEveryFieldReachableAndNamed(const std::string& scope, const QWidget& root) {
+  SCOPED_TRACE(scope);
+  const QList<QLabel*> labels = root.findChildren<QLabel*>();
+  int fields = 0;
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                       qobject_cast<QComboBox*>(w) || qobject_cast<QTableView*>(w);
+    if (!field || PartOfAControl(w)) continue;
+    ++fields;
+    const std::string name = NameOf(w);
+    EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << name << " cannot be reached with Tab";
+    const bool labelled = std::any_of(labels.begin(), labels.end(),
+                                      [w](const QLabel* l) { return l->buddy() == w; });
+    EXPECT_TRUE(labelled || !w->accessibleName().isEmpty()) << name << " has no name";
+  }
+  for (const QAbstractButton* b : root.findChildren<QAbstractButton*>()) {
+    if (b->text().isEmpty()) continue;  // a line's own clear button; Escape clears the filter
+    EXPECT_FALSE(Mnemonic(b->text()).isNull()) << b->text().toStdString() << " has no letter";
+  }
+  EXPECT_GT(fields, 0);
+}
+
+TEST_F(WindowControls, EveryFieldIsReachedByTabAndNamedAndEveryButtonHasALetter) {
+  TMainFrm& w = Open();
+  ExpectEveryFieldReachableAndNamed("window", *w.centralWidget());
+  ExpectEveryFieldReachableAndNamed("temporary IP dialog", *w.FindMacDlg());
+  ExpectEveryFieldReachableAndNamed("adapter dialog", *w.AdapterAuswahlDlg());
+  // The bar is drawn by the program itself; it tells what it is and how far the run is.
+  w.JvProgressBar1->SetPosition(40);
+  w.JvProgressBar1->SetText("2 of 5");
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(w.JvProgressBar1);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(bar->text(QAccessible::Name), "Progress");
+  EXPECT_EQ(bar->text(QAccessible::Value), "2 of 5");
+  ASSERT_NE(bar->valueInterface(), nullptr);
+  EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 40);
+}
+
+// Tab from the first control of the editor until the focus leaves it: the names
+// of the controls it stopped at. Shift+Tab from the last must come back the same way.
+std::vector<std::string> TabWalk(TParameterEditor& editor, Qt::Key key, QWidget& from) {
+  std::vector<std::string> visited;
+  from.setFocus(Qt::TabFocusReason);
+  for (int step = 0; step < 20 && editor.isAncestorOf(FocusedControl()); ++step) {
+    visited.push_back(NameOf(FocusedControl()));
+    QTest::keyClick(QApplication::focusWidget(), key,
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+  return visited;
+}
+
+struct TTabCase {
+  const char* Name;
+  int Row;
+  // Ticked with Space, as a keyboard user does: the address fields go, and the
+  // change brings Apply into the walk.
+  bool DhcpOn;
+  std::vector<std::string> Order;
+};
+
+TEST_F(WindowControls, TabWalksTheEditorDownEachColumnOfPairsInTurn) {
+  const TTabCase cases[] = {
+      {"XPort row", 0, false,
+       {"CB_Dhcp", "ED_IpAdr", "ED_NetMask", "ED_Gateway", "ED_RemoteHost", "SE_Localport",
+        "CB_RemotePort"}},
+      {"WMX-OS row", 1, false,
+       {"CB_Dhcp", "ED_IpAdr", "ED_NetMask", "ED_Gateway", "ED_RemoteHost", "SE_Localport",
+        "ED_HostName", "CB_ethProtocol"}},
+      {"XPort row with DHCP ticked", 2, true,
+       {"CB_Dhcp", "ED_RemoteHost", "SE_Localport", "CB_RemotePort", "BT_Apply"}},
+  };
+  for (const TTabCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainFrm& w = OpenWithRows();
+    w.MD_XPort.MoveTo(static_cast<std::size_t>(c.Row));
+    TParameterEditor& e = *w.Editor;
+    if (c.DhcpOn) {
+      e.CB_Dhcp->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(e.CB_Dhcp, Qt::Key_Space);
+      ASSERT_TRUE(e.CB_Dhcp->isChecked());
+      w.Timer1Timer();  // the idle tick offers Apply for the change
+    }
+    ASSERT_EQ(e.BT_Apply->isEnabled(), c.DhcpOn);
+    EXPECT_EQ(TabWalk(e, Qt::Key_Tab, *e.CB_Dhcp), c.Order);
+    QWidget* last = e.findChild<QWidget*>(QString::fromStdString(c.Order.back()));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(TabWalk(e, Qt::Key_Backtab, *last),
+              std::vector<std::string>(c.Order.rbegin(), c.Order.rend()));
+    window.reset();
+  }
 }
 
 // The editor's fields and labels at the smallest size the window allows, in a
