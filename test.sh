@@ -23,8 +23,10 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DTRELVIX_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
+  # Most tests spend their time waiting for simulated controllers' replies and
+  # timeouts, not on the CPU, so more of them run at once than there are cores.
   # A hung test ends at the limit instead of holding the run.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900
+  ctest --test-dir "$dir" --output-on-failure -j "${TRELVIX_TEST_JOBS:-4}" --timeout 900
 }
 
 section "plain build"
