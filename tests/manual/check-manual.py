@@ -101,6 +101,8 @@ class Pdf:
         self.path = path
         info = run("pdfinfo", str(path))
         self.page_count = int(re.search(r"^Pages:\s*(\d+)", info, re.M).group(1))
+        title = re.search(r"^Title:\s*(.*)$", info, re.M)
+        self.title = normal(title.group(1)) if title else ""
         self.page_texts = run("pdftotext", str(path), "-").split("\f")[:self.page_count]
         self.pages = self._word_boxes()
         qpdf = json.loads(run("qpdf", "--json=2", "--json-key=outlines", str(path)))
@@ -209,7 +211,9 @@ class Check:
             lines += [normal(line) for line in self.pdf.page_texts[page - 1].splitlines()]
         entries, pending = [], ""
         for line in lines:
-            if not line or line == "Contents" or re.fullmatch(r"Page \d+ of \d+", line):
+            # The page's own title, header and footer are not entries.
+            if not line or line in ("Contents", self.pdf.title) or \
+                    re.fullmatch(r"Page \d+ of \d+", line):
                 continue
             entry = re.fullmatch(r"(.*?)[\s.]*?(?:\s*\.)+\s*(\d+)", pending + line)
             if entry:
