@@ -75,26 +75,30 @@ def check(pdf, source):
                           capture_output=True, text=True)
 
 
-class RenderedManual(unittest.TestCase):
+class WellMadeManual(unittest.TestCase):
+    """One small manual rendered once and looked at from several sides."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder_object = tempfile.TemporaryDirectory()
+        cls.folder = Path(cls.folder_object.name)
+        cls.source = write_manual(cls.folder)
+        cls.pdf = cls.folder / "manual.pdf"
+        cls.rendered = render(cls.source, cls.pdf)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder_object.cleanup()
+
     def setUp(self):
-        self.folder_object = tempfile.TemporaryDirectory()
-        self.folder = Path(self.folder_object.name)
-        self.pdf = self.folder / "manual.pdf"
+        self.assertEqual(self.rendered.returncode, 0, self.rendered.stderr)
 
-    def tearDown(self):
-        self.folder_object.cleanup()
-
-    def test_a_well_made_manual_passes_the_check(self):
-        source = write_manual(self.folder)
-        rendered = render(source, self.pdf)
-        self.assertEqual(rendered.returncode, 0, rendered.stderr)
-        checked = check(self.pdf, source)
+    def test_it_passes_the_check(self):
+        checked = check(self.pdf, self.source)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
         self.assertIn("2 pictures", checked.stdout)
 
     def test_the_small_picture_keeps_its_size_and_the_wide_one_fits_the_text(self):
-        rendered = render(write_manual(self.folder), self.pdf)
-        self.assertEqual(rendered.returncode, 0, rendered.stderr)
         listing = subprocess.run(["pdfimages", "-list", str(self.pdf)], check=True,
                                  capture_output=True, text=True).stdout.splitlines()[2:]
         ppi = {(int(f[3]), int(f[4])): float(f[12]) for f in map(str.split, listing)}
@@ -103,12 +107,20 @@ class RenderedManual(unittest.TestCase):
         self.assertAlmostEqual(ppi[(1366, 768)], 1366 / (170 / 25.4), delta=2)
 
     def test_a_path_in_running_text_is_never_broken(self):
-        rendered = render(write_manual(self.folder), self.pdf)
-        self.assertEqual(rendered.returncode, 0, rendered.stderr)
         text = subprocess.run(["pdftotext", "-f", "3", "-l", "3", str(self.pdf), "-"], check=True,
                               capture_output=True, text=True).stdout
         whole = sum(line.count("/usr/share/doc/trelvix/trelvix.pdf") for line in text.splitlines())
         self.assertEqual(whole, 14, text)
+
+
+class FaultyManual(unittest.TestCase):
+    def setUp(self):
+        self.folder_object = tempfile.TemporaryDirectory()
+        self.folder = Path(self.folder_object.name)
+        self.pdf = self.folder / "manual.pdf"
+
+    def tearDown(self):
+        self.folder_object.cleanup()
 
     def test_a_missing_picture_is_an_error_naming_it_and_leaves_no_pdf(self):
         source = write_manual(self.folder, extra="\n![Gone](screenshot.png)\n")
