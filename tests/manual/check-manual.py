@@ -176,9 +176,9 @@ class Check:
                 self.fault(f"page {number} has no footer \"Page {number} of {self.pdf.page_count}\"")
 
     def expected_outline(self):
-        """The contents list, then every chapter and section, nested by level."""
+        """The contents list, then every chapter, section and subsection, nested by level."""
         return [(1, "Contents")] + [(level - 1, text) for level, text in self.manual.headings
-                                     if level >= 2]
+                                     if 2 <= level <= 4]
 
     def headings_and_bookmarks(self):
         title = [text for level, text in self.manual.headings if level == 1]
