@@ -60,8 +60,8 @@ enable_testing()
 add_subdirectory(src)
 if(TRELVIX_FRONT_ENDS)
   if(CMAKE_CROSSCOMPILING)
-    # The renderer would be a Windows program: the manual comes from the
-    # build machine's own build, the same PDF.
+    # The manual is typeset once, by the build machine's own build
+    # (scripts/windows-program.sh), so both programs ship the same PDF.
     set(TRELVIX_MANUAL_PDF "" CACHE FILEPATH "The manual PDF the programs ship with")
   else()
     add_subdirectory(tools/manual)

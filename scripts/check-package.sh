@@ -99,21 +99,7 @@ grep -qE 'trelvix-cli +- +find +and +configure' <<<"$man_text" || fail "man trel
 echo "== installed: the manual =="
 pdf=/usr/share/doc/trelvix/trelvix.pdf
 cmp "$pdf" "$build/bin/trelvix.pdf" || fail "$pdf differs from the built manual"
-pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
-# Each page's footer says "Page i of n" as the renderer laid them out.
-footer=$(pdftotext -f 1 -l 1 "$pdf" - | grep -o 'Page 1 of [0-9]*' || true)
-[ "$footer" = "Page 1 of $pages" ] || fail "pdfinfo counts $pages pages, the first page says '$footer'"
-pdftotext -f "$pages" -l "$pages" "$pdf" - | grep -q "Page $pages of $pages" ||
-  fail "the last page is not page $pages of $pages"
-# The manual opens with its title and has a page for each chapter.
-chapters=$(grep -c '^## ' docs/manual.md)
-[ "$pages" -ge $((chapters + 1)) ] || fail "$pages pages for $chapters chapters and a title"
-# From page 2 on, past the contents; the font's ligatures read as their letters.
-text=$(pdftotext -f 2 "$pdf" - | sed -e 's/ﬁ/fi/g' -e 's/ﬂ/fl/g' -e 's/ﬀ/ff/g')
-while IFS= read -r heading; do
-  grep -qF -- "$heading" <<<"$text" || fail "the PDF lacks the chapter '$heading'"
-done < <(sed -n 's/^## //p' docs/manual.md)
-echo "manual: $pages pages"
+# Its pages, bookmarks, pictures and code are checked in the build (tests/manual).
 
 echo "== installed: setup-record folder =="
 records=/usr/share/ZEL/trelvix
