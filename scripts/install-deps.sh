@@ -15,6 +15,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # the Debian package and the checks of what it installs
   dpkg-dev file man-db desktop-file-utils appstream poppler-utils
+  # the package as Debian judges it, and the manual pages' lint
+  lintian mandoc groff-base bsdextrautils
   # the Windows build: the cross compiler, GoogleTest's sources, Wine to run its tests
   g++-mingw-w64-x86-64-posix googletest wine wine64
   # the Windows program: the icon drawn, the installer and the zip (dpkg-dev above unpacks Qt's source)
