@@ -43,7 +43,7 @@ echo "package: $deb"
 # info and pedantic notes are listed for a reader to weigh.
 echo "== lintian =="
 # --fail-on none: the tags decide below, while lintian failing to run still stops the check.
-lintian_out=$(lintian --fail-on none --info --pedantic --display-experimental "$deb" 2>&1)
+lintian_out=$(lintian --fail-on none --display-info --pedantic --display-experimental "$deb")
 [ -z "$lintian_out" ] || printf '%s\n' "$lintian_out"
 if grep -qE '^[EW]: ' <<<"$lintian_out"; then
   fail "lintian reports errors or warnings on $deb"
