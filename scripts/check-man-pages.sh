@@ -53,7 +53,12 @@ for page in "$@"; do
   for command in adapters search set factory-defaults temp-ip plan; do
     entries=$(grep -E "^ +trelvix-cli $command( |$)" <<<"$synopsis" || true)
     [ -n "$entries" ] || { fail "the synopsis of trelvix-cli.1 lacks the command $command"; continue; }
-    mapfile -t options < <("$cli" "$command" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+    # The command's options: its usage lines, the lines of its option list,
+    # and what the help says every command takes.
+    mapfile -t options < <("$cli" "$command" --help |
+      awk '/^Usage:/ { usage = 1 } /^$/ { usage = 0; every = 0 } /^Every command/ { every = 1 }
+           usage || every || /^  +--/' |
+      grep -oE -- '--[a-z][a-z-]*' | sort -u)
     [ ${#options[@]} -gt 0 ] || fail "trelvix-cli $command --help names no option"
     for option in "${options[@]}"; do
       grep -qE -- "(^|[[ ])${option}([] |=]|$)" <<<"$entries" ||
