@@ -36,10 +36,10 @@ for page in "$@"; do
 
   text=$(MANWIDTH=80 MAN_KEEP_FORMATTING=0 man -l "$page" 2>&1 | col -bx)
   # Hyphenation shows as U+2010 at a line's end.
-  broken=$(grep -n '‐$' <<<"$text" || true)
+  broken=$(grep -n '‐$' <<<"$text" | head -n 5 || true)
   [ -z "$broken" ] || fail "$name breaks words across lines:"$'\n'"$broken"
   # Justification puts two blanks between words inside a sentence.
-  stretched=$(grep -nE '[a-z,;)]  +[a-z(]' <<<"$text" || true)
+  stretched=$(grep -nE '[a-z,;)]  +[a-z(]' <<<"$text" | head -n 5 || true)
   [ -z "$stretched" ] || fail "$name stretches its lines:"$'\n'"$stretched"
 done
 
