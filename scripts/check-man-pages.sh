@@ -9,6 +9,9 @@
 # VERSION is the project's version, which each page's title line must carry;
 # TRELVIX_CLI is the built program, whose --help lists the options.
 set -euo pipefail
+# Rendered in UTF-8, where a hyphenation break shows as the hyphen U+2010
+# rather than as a "-" that file names and options have too.
+export LC_ALL=C.UTF-8
 version=${1:?usage: scripts/check-man-pages.sh VERSION TRELVIX_CLI PAGE...}
 cli=${2:?usage: scripts/check-man-pages.sh VERSION TRELVIX_CLI PAGE...}
 shift 2
@@ -31,10 +34,10 @@ for page in "$@"; do
   [ -z "$out" ] || fail "groff warns about $name:"$'\n'"$out"
 
   title=$(sed -n '/^\.TH /{p;q}' "$page")
-  [[ "$title" =~ ^\.TH\ [A-Z-]+\ 1\ [0-9]{4}-[0-9]{2}-[0-9]{2}\ \"Trelvix\ $version\" ]] ||
+  [[ "$title" =~ ^\.TH\ [A-Z-]+\ 1\ [0-9]{4}-[0-9]{2}-[0-9]{2}\ \"Trelvix\ ${version//./\\.}\" ]] ||
     fail "$name: the title line is not '.TH NAME 1 YYYY-MM-DD \"Trelvix $version\" ...': $title"
 
-  text=$(MANWIDTH=80 MAN_KEEP_FORMATTING=0 man -l "$page" 2>&1 | col -bx)
+  text=$(MANWIDTH=80 man -l "$page" 2>&1 | col -bx)
   # Hyphenation shows as U+2010 at a line's end.
   broken=$(grep -n '‐$' <<<"$text" | head -n 5 || true)
   [ -z "$broken" ] || fail "$name breaks words across lines:"$'\n'"$broken"
