@@ -39,6 +39,16 @@ version=$(dpkg-deb -f "$deb" Version)
 [ "$(basename "$deb")" = "trelvix_${version}_${arch}.deb" ] || fail "$deb is not named trelvix_${version}_${arch}.deb"
 echo "package: $deb"
 
+# Debian's own judgement of the package: an error or a warning fails it; the
+# info and pedantic notes are listed for a reader to weigh.
+echo "== lintian =="
+# --fail-on none: the tags decide below, while lintian failing to run still stops the check.
+lintian_out=$(lintian --fail-on none --display-info --pedantic --display-experimental "$deb")
+[ -z "$lintian_out" ] || printf '%s\n' "$lintian_out"
+if grep -qE '^[EW]: ' <<<"$lintian_out"; then
+  fail "lintian reports errors or warnings on $deb"
+fi
+
 # Dependencies come from the binaries: the Qt libraries and libnl among them.
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6core6 libnl-route-3-200 libc6 qt6-qpa-plugins libcap2-bin; do
@@ -81,6 +91,15 @@ if runuser -u nobody -- "$helper" flush 1 2>/dev/null; then
   fail "a user outside the group trelvix could run $helper"
 fi
 
+echo "== installed: copyright and changelog =="
+copyright=/usr/share/doc/trelvix/copyright
+for part in 'Files: \*' 'Copyright: 2026 The Trelvix developers' 'Qt 6' 'LGPL-3' 'libnl' \
+            'LGPL-2.1' 'Files: nlohmann/\*'; do
+  grep -q "$part" "$copyright" || fail "$copyright does not name $part"
+done
+zcat /usr/share/doc/trelvix/changelog.gz | head -n 1 | grep -qF "trelvix ($version)" ||
+  fail "the changelog's first entry is not for $version"
+
 echo "== installed: desktop entry, icon, metainfo =="
 desktop=/usr/share/applications/org.trelvix.Trelvix.desktop
 desktop-file-validate "$desktop"
@@ -89,9 +108,15 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "icon $icon.svg not in the hicolor theme"
 appstreamcli validate --no-net /usr/share/metainfo/org.trelvix.Trelvix.metainfo.xml
 
-echo "== installed: manual page =="
+echo "== installed: manual pages =="
+man_text=$(MANWIDTH=80 MANPAGER=cat man trelvix 2>&1)
+for section in NAME SYNOPSIS OPTIONS FILES ENVIRONMENT "SEE ALSO"; do
+  grep -q "^$section" <<<"$man_text" || fail "man trelvix has no $section section"
+done
+grep -qE 'trelvix +- +find +and +configure' <<<"$man_text" || fail "man trelvix did not render"
+grep -q 'trelvix-cli(1)' <<<"$man_text" || fail "man trelvix does not refer to trelvix-cli(1)"
 man_text=$(MANWIDTH=80 MANPAGER=cat man trelvix-cli 2>&1)
-for section in NAME SYNOPSIS "EXIT STATUS" EXAMPLES; do
+for section in NAME SYNOPSIS "EXIT STATUS" EXAMPLES FILES "SEE ALSO"; do
   grep -q "^$section" <<<"$man_text" || fail "man trelvix-cli has no $section section"
 done
 grep -qE 'trelvix-cli +- +find +and +configure' <<<"$man_text" || fail "man trelvix-cli did not render"

@@ -19,6 +19,8 @@ packages=(
   dpkg-dev file man-db desktop-file-utils appstream poppler-utils
   # the manual typeset in the build and checked: Markdown, WeasyPrint, its fonts, qpdf
   python3-markdown python3-pymdownx weasyprint fonts-dejavu-core qpdf
+  # the package as Debian judges it, and the manual pages' lint
+  lintian mandoc groff-base bsdextrautils
   # the Windows build: the cross compiler, GoogleTest's sources, Wine to run its tests
   g++-mingw-w64-x86-64-posix googletest wine wine64
   # the Windows program: the icon drawn, the installer and the zip (dpkg-dev above unpacks Qt's source)

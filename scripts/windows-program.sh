@@ -45,9 +45,13 @@ step "installed folder $stage"
 rm -rf "$stage"
 cmake --install "$out" --strip >/dev/null
 qt_debian_version=$(head -n 1 "$qt/trelvix-qt-source.txt" | awk '{print $2}')
+# The project's own licence goes in whole, from the one file that states it.
 sed -e "s/@VERSION@/$version/" -e "s/@QT_VERSION@/${qt_debian_version%%+*}/" \
     -e "s/@QT_DEBIAN_VERSION@/$qt_debian_version/g" \
+    -e '/^@TRELVIX_LICENCE@$/{r LICENSE' -e 'd}' \
     packaging/windows/licence-notice.txt.in >"$stage/LICENSE.txt"
+grep -q '^Permission is hereby granted' "$stage/LICENSE.txt" ||
+  { echo "error: LICENSE.txt lacks the project's licence" >&2; exit 1; }
 cp "$qt/LGPL-3.0-only.txt" "$stage/LGPL-3.0.txt"
 cp "$qt/GPL-3.0-only.txt" "$stage/GPL-3.0.txt"
 cp "$qt/trelvix-qt-source.txt" "$stage/qt-source.txt"
