@@ -74,7 +74,7 @@ void ArrangeForPart(TMainFrm& window, TShotPart part) {
   // the window manager puts its frame around it.
   const QPoint corner = client.topLeft() - frame.topLeft();
   if (part == TShotPart::Window) {
-    window.setGeometry(QRect(corner, client.size()));
+    window.setGeometry(corner.x(), corner.y(), TMainFrm::kStartWidth, TMainFrm::kStartHeight);
     return;
   }
   if (part == TShotPart::Table || part == TShotPart::Conflict) {
@@ -92,6 +92,12 @@ void ArrangeForPart(TMainFrm& window, TShotPart part) {
   const int grow = GridHeightForRows(grid, viewportWidth) - grid.height();
   const int height = std::max(window.minimumHeight(), client.height() + grow);
   window.setGeometry(corner.x(), corner.y(), width, height);
+  // A box that is up stays where it came up, over the window as it stood then.
+  if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box != &window) {
+    const QRect boxFrame = box->frameGeometry();
+    const QPoint centre(corner.x() + width / 2, corner.y() + height / 2);
+    box->move(centre - QPoint(boxFrame.width() / 2, boxFrame.height() / 2));
+  }
 }
 
 QRect PartRect(const TMainFrm& window, TShotPart part) {

@@ -32,7 +32,8 @@ std::optional<TShotPart> ShotPartNamed(const std::string& name);
 // The widest a part other than the whole window may be, frame included.
 inline constexpr int kPartWidthLimit = 650;
 
-// Sizes and places the window for the part: the editor's part is as wide as
+// Sizes and places the window for the part, and centres a box that is up
+// over it: the whole window at the size of its first start, the editor's part is as wide as
 // the editor needs to show every field and Apply, the others as narrow as the
 // limit above and the window's least width allow. The columns a narrow grid would
 // push out of sight (the MAC address and the version, which tell the two

@@ -75,8 +75,6 @@ void TScreenshotRun::Poll() {
         return;
       }
       FStep = TStep::Applying;
-      // The report box is centred on the window as it stands when the box comes up.
-      ArrangeForPart(FWindow, FOptions.Part);
       QTimer::singleShot(0, &FWindow, [this] { FWindow.ApplyPlan1Click(); });
       return;
     case TStep::Applying:
