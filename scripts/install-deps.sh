@@ -12,6 +12,8 @@ packages=(
   libnl-3-dev libnl-route-3-dev
   iproute2 libcap2-bin
   xvfb xauth
+  # the window manager that frames the window in the pictures of docs/screenshots.sh
+  openbox
   clang-14 libclang-rt-14-dev
   # the Debian package and the checks of what it installs
   dpkg-dev file man-db desktop-file-utils appstream poppler-utils
