@@ -10,9 +10,10 @@
 #                      the Windows installer trelvix-<version>-win64-setup.exe and the portable
 #                      zip, left in build-windows-qt (the first run builds Qt for Windows: see
 #                      scripts/build-qt-windows.sh)
-#   ./run.sh --screenshot FILE [ADDRESS] [--plan PLAN [--apply]]
+#   ./run.sh --screenshot FILE [ADDRESS] [--part PART] [--plan PLAN [--apply]]
 #                      a picture of the main window on the demo segment after a search, with
-#                      the row of ADDRESS selected, under Xvfb (needs root); with --plan the
+#                      the row of ADDRESS selected, under Xvfb with a window manager (needs
+#                      root); PART: window, network, table, editor, conflict, plan; with --plan the
 #                      preview of that commissioning plan, with --apply its report
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -14,6 +14,8 @@ packages=(
   xvfb xauth
   # the window's accessible tree read as a screen reader reads it
   at-spi2-core python3-pyatspi dbus
+  # the window manager that frames the window in the pictures of docs/screenshots.sh
+  openbox
   clang-14 libclang-rt-14-dev
   # the Debian package and the checks of what it installs
   dpkg-dev file man-db desktop-file-utils appstream poppler-utils

@@ -81,6 +81,9 @@ class TMainFrm : public QMainWindow,
  public:
   static constexpr int kBuild = 1;
   static constexpr const char* kVersion = "4.0";
+  // The window's size at its first start, before the user sizes it.
+  static constexpr int kStartWidth = 964;
+  static constexpr int kStartHeight = 596;
 
   explicit TMainFrm(TMainFrmSeams seams, QWidget* parent = nullptr);
   ~TMainFrm() override;

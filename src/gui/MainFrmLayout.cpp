@@ -178,7 +178,7 @@ void TMainFrm::BuildLayout() {
   column->addWidget(bottom);
 
   setCentralWidget(central);
-  resize(964, 596);
+  resize(kStartWidth, kStartHeight);
   setMinimumSize(600, 350);
 }
 

@@ -1,14 +1,15 @@
 // The window's picture for documentation and review, taken unattended:
 //
-//   trelvix --screenshot FILE [ADDRESS] [--plan PLAN [--apply]]
+//   trelvix --screenshot FILE [ADDRESS] [--part PART] [--plan PLAN [--apply]]
 //
 // waits until the first search has ended, selects the row of ADDRESS (the
-// first row without one), and saves a picture of the screen with the main
-// window on it. With --plan it fills the screen with the window, opens PLAN
-// as File → Open commissioning plan does and pictures the preview (or the
-// error box); with --apply as
-// well it applies the plan, saying OK to the question, and pictures the
-// report box at the end. The grid's rows and, after a blank line, the entry
+// first row without one), and saves a picture of the main window with its
+// frame, or of the PART named (gui/ScreenshotParts.h: window, network, table,
+// editor, conflict, plan). With --plan it opens PLAN as File → Open
+// commissioning plan does and pictures the preview (or the error box); with
+// --apply as well it applies the plan, saying OK to the question, and
+// pictures the report box at the end. The picture is cut from the screen, so
+// a tip or box over the window is in it as the technician sees it. The grid's rows and, after a blank line, the entry
 // fields' texts go beside the picture (FILE with ".txt" added), for a check of
 // what the window showed.
 #pragma once
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "gui/OpenFileDialog.h"
+#include "gui/ScreenshotParts.h"
 
 namespace trelvix::gui {
 
@@ -31,9 +33,11 @@ struct TScreenshotOptions {
   std::string Address;
   std::string Plan;
   bool Apply = false;
+  TShotPart Part = TShotPart::Window;
 };
 
-// Nothing unless the arguments ask for a picture.
+// Nothing unless the arguments ask for a picture; throws std::invalid_argument
+// on a part of no known name.
 std::optional<TScreenshotOptions> ScreenshotOptions(int argc, char** argv);
 
 // The plan the arguments name, as if the person had picked it.
@@ -52,12 +56,14 @@ class TScreenshotRun {
   void Poll();
   bool Searched() const;
   void Shoot();
+  void Grab();
 
   TMainFrm& FWindow;
   TScreenshotOptions FOptions;
   TStep FStep = TStep::Searching;
   QDeadlineTimer FLimit{120000};
   QTimer FPoll;
+  QString FTip;
 };
 
 }  // namespace trelvix::gui

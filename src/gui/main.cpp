@@ -3,7 +3,9 @@
 // One option, for documentation and review: --screenshot (gui/ScreenshotRun.h).
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 #include "gui/DesktopOpener.h"
 #include "gui/MainFrm.h"
@@ -25,7 +27,13 @@ int main(int argc, char** argv) {
   seams.Adapters = adapters.get();
   seams.Prompt = &prompt;
   seams.Opener = &opener;
-  const std::optional<TScreenshotOptions> shot = ScreenshotOptions(argc, argv);
+  std::optional<TScreenshotOptions> shot;
+  try {
+    shot = ScreenshotOptions(argc, argv);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "trelvix: %s\n", e.what());
+    return 2;
+  }
   if (shot && !shot->Plan.empty()) {
     givenPlan.Path = shot->Plan;
     seams.OpenDialog = &givenPlan;

@@ -264,6 +264,25 @@ TEST(WmxDevice, RefusingDeviceAnswersTheErrorObjectAndAppliesNothing) {
   }
 }
 
+TEST(WmxDevice, UnreadableDeviceAnswersReadcfgWithTheErrorObjectOnlyWhenToldTo) {
+  for (const bool readError : {false, true}) {
+    auto state = WmxFixture();
+    state.ErrorMessage = "Configuration locked";
+    state.ErrorData = "unlock it";
+    state.Knobs.ReadError = readError;
+    TWmxDevice device(state);
+    const std::string reply =
+        OnlyReplyText(device.Handle(Frame(kPcMac, kDeviceMac, R"({"method":"readcfg","id":4})")));
+    if (readError) {
+      EXPECT_EQ(reply, R"({"jsonrpc":"2.0","error":{"code":-32000,"message":"Configuration locked",)"
+                       R"("data":"unlock it"},"id":4})");
+    } else {
+      EXPECT_EQ(reply.find("\"error\""), std::string::npos) << reply;
+      EXPECT_NE(reply.find("\"result\":{"), std::string::npos) << reply;
+    }
+  }
+}
+
 TEST(WmxDevice, OddFormsShowInTheRawReply) {
   const std::string readcfg = R"({"method":"readcfg","id":815})";
   const std::string writecfg = R"({"method":"writecfg","params":{"PORT":1},"id":815})";

@@ -32,6 +32,7 @@ TKnobs ReadKnobs(const json& j) {
   k.FloodMacs = j.value("floodMacs", 0);
   k.WriteDelayMs = j.value("writeDelayMs", 0);
   k.HostNameLimit = j.value("hostNameLimit", 0);
+  k.ReadError = j.value("readError", false);
   std::string mode = j.value("reply", "unicast");
   if (mode == "unicast") {
     k.Mode = TReplyMode::Unicast;

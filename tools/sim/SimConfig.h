@@ -42,7 +42,8 @@ struct TSimConfig {
 // its "mac", taking the id from the request, and keeps nothing), floodMacs
 // (WMX-OS: answers "readcfg" that many times, from as many made-up MACs),
 // writeDelayMs (WMX-OS: answers to writes and resets only, that much later),
-// hostNameLimit (WMX-OS: keeps that many characters of a written host name).
+// hostNameLimit (WMX-OS: keeps that many characters of a written host name),
+// readError (WMX-OS: answers "readcfg" with its "error" as well).
 TSimConfig ParseSimConfig(const std::string& text);
 
 // A record 0 that a factory-fresh controller at this address would hold.

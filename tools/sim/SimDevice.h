@@ -41,6 +41,9 @@ struct TKnobs {
   // WMX-OS: takes a written host name cut to this many characters (0: whole),
   // and says "OK" all the same, as firmware with a shorter field does.
   int HostNameLimit = 0;
+  // WMX-OS: answers "readcfg" with its "error" too, as a controller whose
+  // configuration cannot be read; a search lists it as an error row.
+  bool ReadError = false;
 };
 
 // A new address the controller takes (after a write or a reset), which the

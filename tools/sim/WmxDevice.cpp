@@ -201,7 +201,8 @@ TDeviceAnswer TWmxDevice::Handle(std::span<const std::uint8_t> frame) {
   std::string body;
   const auto& name = method->get_ref<const std::string&>();
   if (name == "readcfg" && (toMe || toAll) && !FState.Knobs.ForgeOnly) {
-    body = "\"result\":" + ConfigObject(FState);
+    body = FState.Knobs.ReadError && FState.ErrorMessage ? "\"error\":" + ErrorObject(FState)
+                                                         : "\"result\":" + ConfigObject(FState);
   } else if ((name == "writecfg" || name == "resetcfg") && toMe) {
     const auto params = request.find("params");
     const bool isWrite = name == "writecfg";
