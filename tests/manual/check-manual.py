@@ -261,7 +261,9 @@ class Check:
             # Never blown up past its own 96 dpi, never wider than the text;
             # scaled down only where it had to be. Inside a list the room is
             # the list's indent narrower, hence the allowance.
-            printed_in = width / ppi
+            # pdfimages rounds the resolution to a whole number: the
+            # narrowest width that rounding allows is what is judged.
+            printed_in = width / (ppi + 0.5)
             if ppi < 96.0 - PPI_TOLERANCE:
                 self.fault(f"{file.name} is blown up to {ppi:.0f} dpi on page {page}")
             if printed_in > text_width_in + EDGE_TOLERANCE / 72:

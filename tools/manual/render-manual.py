@@ -21,7 +21,9 @@ from markdown.treeprocessors import Treeprocessor
 # so a line break inside it would read as a space or a different path.
 PATH_PATTERN = re.compile(
     r"(?<![\w/])(?:/[\w.+-]+)+/?"
-    r"|\b[A-Z]:\\(?:[\w.+-]+\\?)*"
+    # A Windows folder's name may hold a space ("Program Files"): taken in
+    # where a backslash follows it, so the words after a path stay apart.
+    r"|\b[A-Z]:\\(?:[\w.+-]+(?: [\w.+-]+)*\\)*(?:[\w.+-]+)?"
     r"|\bHKEY_[A-Z_]+(?:\\[\w.+-]+)*")
 
 # Elements whose text is left as written: code is already kept whole, and a
