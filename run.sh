@@ -13,8 +13,9 @@
 #   ./run.sh --screenshot FILE [ADDRESS] [--part PART] [--plan PLAN [--apply]]
 #                      a picture of the main window on the demo segment after a search, with
 #                      the row of ADDRESS selected, under Xvfb with a window manager (needs
-#                      root); PART: window, network, table, editor, conflict, plan; with --plan the
-#                      preview of that commissioning plan, with --apply its report
+#                      root); PART: window, network, table, editor, editor-right, conflict,
+#                      plan; with --plan the preview of that commissioning plan, with
+#                      --apply its report
 set -euo pipefail
 cd "$(dirname "$0")"
 

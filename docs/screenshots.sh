@@ -29,7 +29,7 @@ shoot "$b" docs/network-field.png 192.168.1.20 --part network
 shoot "$b" docs/table-states.png 192.168.1.20 --part table
 shoot "$b" docs/address-conflict.png 192.168.1.20 --part conflict
 shoot "$b" docs/editor-xport.png 192.168.1.20 --part editor
-shoot "$b" docs/editor-wmxos.png 192.168.1.40 --part editor
+shoot "$b" docs/editor-wmxos.png 192.168.1.40 --part editor-right
 shoot "$b" docs/plan-preview.png 192.168.1.20 --plan docs/commissioning-plan.csv
 shoot "$b" docs/plan-report.png 192.168.1.20 --plan docs/commissioning-plan.csv --apply
 # What each picture showed, for a check beside it; not part of the documentation.

@@ -8,7 +8,7 @@
 # laptop's 1366 x 768 screen and a small window manager, so that the window
 # has its title bar and frame; it searches, selects the row of ADDRESS (or the
 # first), saves a picture of the window with its frame, or of the PART named
-# (window, network, table, editor, conflict, plan), to FILE and ends. With
+# (window, network, table, editor, editor-right, conflict, plan), to FILE and ends. With
 # --plan it pictures the preview of that commissioning plan instead, and with
 # --apply the report box at the end of its run. It starts with no saved
 # layout, so the pictures do not depend on who ran the demo before.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 
 #include "devices/DeviceColumns.h"
 #include "gui/MainFrm.h"
+#include "gui/ParameterEditor.h"
 
 namespace trelvix::gui {
 namespace {
@@ -53,11 +55,12 @@ int GridHeightForRows(const QTableView& grid, int viewportWidth) {
 }  // namespace
 
 std::optional<TShotPart> ShotPartNamed(const std::string& name) {
-  static constexpr std::array<std::pair<const char*, TShotPart>, 6> kNames{{
+  static constexpr std::array<std::pair<const char*, TShotPart>, 7> kNames{{
       {"window", TShotPart::Window},
       {"network", TShotPart::Network},
       {"table", TShotPart::Table},
       {"editor", TShotPart::Editor},
+      {"editor-right", TShotPart::EditorRight},
       {"conflict", TShotPart::Conflict},
       {"plan", TShotPart::Plan},
   }};
@@ -82,7 +85,7 @@ void ArrangeForPart(TMainFrm& window, TShotPart part) {
   }
   int width = std::max({kPartWidthLimit - (frame.width() - client.width()), window.minimumWidth(),
                         window.minimumSizeHint().width()});
-  if (part == TShotPart::Editor) {
+  if (part == TShotPart::Editor || part == TShotPart::EditorRight) {
     const QScrollArea* area = EditorArea(window);
     const int frameWidth = area != nullptr ? 2 * area->frameWidth() : 0;
     width = std::max(width, window.EditorPanel->minimumSizeHint().width() + frameWidth);
@@ -112,6 +115,14 @@ QRect PartRect(const TMainFrm& window, TShotPart part) {
     case TShotPart::Editor: {
       const QScrollArea* area = EditorArea(window);
       return area != nullptr ? OnScreen(*area) : OnScreen(*window.EditorPanel);
+    }
+    case TShotPart::EditorRight: {
+      // A WMX-OS controller's editor is too wide to print readably whole;
+      // what sets it apart from an XPort's begins at the port fields.
+      QRect editor = PartRect(window, TShotPart::Editor);
+      const int margin = 6;
+      editor.setLeft(window.Editor->LB_LocalPort->mapToGlobal(QPoint(0, 0)).x() - margin);
+      return editor;
     }
     case TShotPart::Window:
     case TShotPart::Conflict:

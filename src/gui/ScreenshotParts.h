@@ -23,6 +23,7 @@ enum class TShotPart {
   Network,   // the title bar, menu bar and the bar with "Network:", Search and Filter
   Table,     // the grid: its titles and every row
   Editor,    // the editor of the selected row, Apply included
+  EditorRight,  // the editor from its port fields on: ports, protocol, host name, Apply
   Conflict,  // the whole narrow window, with the tip over a shared address
   Plan,      // the whole narrow window, for a plan's preview or its report box
 };

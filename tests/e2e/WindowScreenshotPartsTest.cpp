@@ -4,11 +4,13 @@
 // address at the shared address.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 
 #include <string>
@@ -38,6 +40,7 @@ TEST(WindowScreenshotParts, PartsAreKnownByTheirNamesOnly) {
     std::optional<TShotPart> part;
   } cases[] = {{"window", TShotPart::Window}, {"network", TShotPart::Network},
                {"table", TShotPart::Table},   {"editor", TShotPart::Editor},
+               {"editor-right", TShotPart::EditorRight},
                {"conflict", TShotPart::Conflict}, {"plan", TShotPart::Plan},
                {"Table", std::nullopt},       {"", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(gui::ShotPartNamed(c.name), c.part) << c.name;
@@ -67,6 +70,9 @@ TEST(WindowScreenshotParts, EachPartLiesInTheWindowAndHoldsItsWidgetsWhole) {
        {w.Editor->ED_IpAdr, w.Editor->ED_NetMask, w.Editor->ED_Gateway, w.Editor->ED_RemoteHost,
         w.BT_Apply},
        false},
+      {TShotPart::EditorRight,
+       {w.Editor->LB_LocalPort, w.Editor->SE_Localport, w.Editor->CB_RemotePort, w.BT_Apply},
+       true},
       {TShotPart::Conflict, {w.menuBar(), &grid, w.StatusBar1}, true},
       {TShotPart::Window, {w.menuBar(), &grid, w.BT_Apply, w.StatusBar1}, false},
   };
@@ -82,6 +88,9 @@ TEST(WindowScreenshotParts, EachPartLiesInTheWindowAndHoldsItsWidgetsWhole) {
     for (const QWidget* widget : c.holds) {
       EXPECT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
       EXPECT_TRUE(part.contains(OnScreen(*widget))) << widget->objectName().toStdString();
+    }
+    if (c.part == TShotPart::EditorRight) {
+      EXPECT_FALSE(part.intersects(OnScreen(*w.Editor->ED_RemoteHost)));
     }
     if (c.part == TShotPart::Table || c.part == TShotPart::Conflict) {
       // Every row in view, none below the grid's edge.
