@@ -16,49 +16,10 @@ wmxs=${3:-100}
 sim="$build/tools/sim/trelvix-sim"
 cli="$build/bin/trelvix-cli"
 run="$build/bench/plan_apply_run"
-tag="tvxplan$$"
-work=$(mktemp -d)
-simpid=""
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "The measurement builds network namespaces and needs root." >&2
-  exit 1
-fi
-
-cleanup() {
-  [ -n "$simpid" ] && kill "$simpid" 2>/dev/null && wait "$simpid" 2>/dev/null
-  for ns in pc sim br; do ip netns del "$tag$ns" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-# A /16 on 10.204, which no test takes its segments from.
-ip netns add "${tag}br"
-ip -n "${tag}br" link add br0 type bridge
-ip -n "${tag}br" link set br0 up
-for side in pc sim; do
-  ip netns add "$tag$side"
-  ip -n "${tag}br" link add "p$side" type veth peer name eth0 netns "$tag$side"
-  ip -n "${tag}br" link set "p$side" master br0 up
-  ip -n "$tag$side" link set lo up
-done
-ip -n "${tag}pc" addr add 10.204.0.1/16 brd + dev eth0
-ip -n "${tag}sim" addr add 10.204.0.2/16 brd + dev eth0
-ip -n "${tag}pc" link set eth0 up
-ip -n "${tag}sim" link set eth0 up
-
-# MACs count up with the addresses, so MAC order is address order.
-cat > "$work/sim.json" <<JSON
-{"generate":[
-  {"family":"xport","first":"10.204.128.1","count":$xports,"prefix":16,"firstMac":"00-20-4A-60-00-00"},
-  {"family":"wmxos","first":"10.204.160.1","count":$wmxs,"prefix":16,"firstMac":"00-50-C2-60-00-00"}]}
-JSON
-ip netns exec "${tag}sim" "$sim" --config "$work/sim.json" --ready "$work/ready" &
-simpid=$!
-for _ in $(seq 600); do [ -e "$work/ready" ] && break; sleep 0.1; done
-[ -e "$work/ready" ] || { echo "trelvix-sim did not start" >&2; exit 1; }
+. "$(dirname "$0")/sim-segment.sh"
+sim_segment "tvxplan$$" 10.204 "$xports" "$wmxs" 00-20-4A-60-00-00 00-50-C2-60-00-00
+tag=$segment_tag
 total=$((xports + wmxs))
-echo "segment: $xports XPort + $wmxs WMX-OS controllers on 10.204.0.0/16"
 
 # 1. The plan: XPorts to 10.204.130.x, WMX-OS to 10.204.162.x, gateway .0.254.
 ip netns exec "${tag}pc" "$run" 10.204.0.1 255.255.0.0 10.204.255.255 \
